@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The one list of Debian packages that building, running and testing Hoverkin need.
+# Installs whatever of it is missing (apt-get update first); does nothing when all are there.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config            # build
+  clang libclang-rt-14-dev                    # libFuzzer targets
+  qt6-base-dev libx11-dev libxext-dev libxss-dev libxcb1-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
+  xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick procps
+  fonts-ipafont-gothic                        # the Japanese gothic font of the interface
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: all tests on the normal build (the
+# end-to-end ones each start their own Xvfb), the core tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+jobs=$(nproc)
+
+scripts/build.sh
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOVERKIN_SANITIZE=ON \
+  -DHOVERKIN_CORE_ONLY=ON >/dev/null
+cmake --build build-asan --target core_tests
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DHOVERKIN_FUZZ=ON -DHOVERKIN_CORE_ONLY=ON >/dev/null
+fuzzers=$(find fuzz -maxdepth 1 -name 'fuzz_*.cpp' -printf '%f\n' | sed 's/\.cpp$//')
+[ -z "$fuzzers" ] || cmake --build build-fuzz --target $fuzzers
+
+status=0
+echo "== core tests under ASan/UBSan"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -L core --output-on-failure -j "$jobs" || status=1
+if [ -n "$fuzzers" ]; then
+  echo "== fuzz targets"
+  ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs" || status=1
+fi
+echo "== all tests"
+ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+exit $status

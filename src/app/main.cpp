@@ -1,0 +1,2 @@
+// STUB: replaced by the start-up work.
+int main() { return 0; }

@@ -1,0 +1,113 @@
+// TDesktopWindow: creation, the show sequence, input and destruction.
+#include "Desktop.h"
+
+#include "cmdline.h"
+#include "ico.h"
+#include "inifile.h"
+#include "resources.h"
+#include "settings.h"
+
+namespace hoverkin {
+
+namespace {
+
+// A built-in icon of the form description: the resource of the component's name.
+TImage LoadBuiltinImage(std::string name) {
+  TImage image{std::move(name), {}};
+  auto data = FindResource(image.Name);
+  if (!data.empty()) image.Picture = DecodeIco(data);
+  return image;
+}
+
+}  // namespace
+
+TDesktopWindow::TDesktopWindow(DesktopHost& host, RandomSource& random, TickSource& ticks,
+                               std::string settings_path, std::uint32_t preview_wnd,
+                               std::string first_argument)
+    : Image1(LoadBuiltinImage("Image1")),
+      Image2(LoadBuiltinImage("Image2")),
+      Image3(LoadBuiltinImage("Image3")),
+      Image4(LoadBuiltinImage("Image4")),
+      Image5(LoadBuiltinImage("Image5")),
+      Image6(LoadBuiltinImage("Image6")),
+      Image7(LoadBuiltinImage("Image7")),
+      Image8(LoadBuiltinImage("Image8")),
+      Image9(LoadBuiltinImage("Image9")),
+      Image0(LoadBuiltinImage("Image0")),
+      host_(host),
+      random_(random),
+      ticks_(ticks),
+      settings_path_(std::move(settings_path)),
+      preview_wnd_(preview_wnd),
+      first_argument_(std::move(first_argument)) {}
+
+TDesktopWindow::~TDesktopWindow() = default;
+
+const TImage* TDesktopWindow::FindComponent(std::string_view name) const {
+  for (const TImage* image :
+       {&Image1, &Image2, &Image3, &Image4, &Image5, &Image6, &Image7, &Image8, &Image9, &Image0}) {
+    if (image->Name == name) return image;
+  }
+  return nullptr;
+}
+
+void TDesktopWindow::FormCreate() {
+  random_.Randomize();
+  // Maximising is the platform's part: the host window already covers the screen or its host.
+  if (preview_wnd_ == 0) {
+    host_.ShowCursor(false);
+    cursor_hidden_ = true;
+  }
+  {
+    TIniFile ini(settings_path_);
+    const auto section = kSettingsSection;
+    Speed = ini.ReadInteger(section, "Speed", Setting("Speed").default_int);
+    SpeedGear = ini.ReadInteger(section, "SpeedGear", Setting("SpeedGear").default_int);
+    StopOnKey = ini.ReadBool(section, "StopOnKey", Setting("StopOnKey").default_int != 0);
+    StopOnMouseMove =
+        ini.ReadBool(section, "StopOnMouseMove", Setting("StopOnMouseMove").default_int != 0);
+    StopOnMouseClick =
+        ini.ReadBool(section, "StopOnMouseClick", Setting("StopOnMouseClick").default_int != 0);
+    IconSelect = ini.ReadInteger(section, "IconSelect", Setting("IconSelect").default_int);
+    BackState = ini.ReadInteger(section, "BackState", Setting("BackState").default_int);
+    Footmark = ini.ReadInteger(section, "Footmark", Setting("Footmark").default_int);
+    IconDir = ini.ReadString(section, "IconDir", Setting("IconDir").default_text);
+  }
+  FrameCount = 0;
+}
+
+void TDesktopWindow::FormShow() {
+  IconPicture = std::make_unique<TIcon>();
+  BuildBackdrop();
+  const bool preview = IsPreviewArgument(first_argument_);
+  if (!preview) host_.ShowLoadingNotice();
+  ResetSlots();
+  BuildIconList();
+  SetStepDivisor();
+  if (!preview) host_.ReleaseLoadingNotice();
+}
+
+void TDesktopWindow::FormClick() {
+  if (StopOnMouseClick) host_.Close();
+}
+
+void TDesktopWindow::FormKeyDown() {
+  if (StopOnKey) host_.Close();
+}
+
+void TDesktopWindow::FormMouseMove() {
+  if (FrameCount == 10 && StopOnMouseMove) host_.Close();
+}
+
+void TDesktopWindow::FormDestroy() {
+  BackBitmap.reset();
+  WorkBitmap.reset();
+  IconPicture.reset();
+  IconList.reset();
+  if (cursor_hidden_) {
+    host_.ShowCursor(true);
+    cursor_hidden_ = false;
+  }
+}
+
+}  // namespace hoverkin

@@ -1,0 +1,148 @@
+// TDesktopWindow: the saver window's state and behaviour, free of any window system.
+//
+// The platform edge owns a real window, implements DesktopHost for it and forwards events:
+// creation -> FormCreate, first show -> FormShow, input -> FormKeyDown/FormMouseMove/FormClick,
+// destruction -> FormDestroy. Frames run through BeginFrame / FrameTimeLeft / EndFrame, which are
+// AppIdle cut where the platform's event loop waits; AppIdle itself runs a whole frame with the
+// host's ProcessMessages as its pump.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bitmap.h"
+#include "imagelist.h"
+#include "rtl.h"
+
+namespace hoverkin {
+
+struct TPoint {
+  int X = 0, Y = 0;
+};
+
+// What the saver window needs from the platform it runs on.
+class DesktopHost {
+ public:
+  virtual ~DesktopHost() = default;
+  // The window's current width and height (W, H): the screen's, or the preview host's.
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Screen.Width and Screen.Height.
+  virtual int ScreenWidth() const = 0;
+  virtual int ScreenHeight() const = 0;
+  // The window's client (0, 0) in screen coordinates.
+  virtual TPoint ClientOrigin() const = 0;
+  // The screen's current pixels in the w x h rectangle at (x, y) of the screen; black where the
+  // rectangle lies beyond the screen.
+  virtual TBitmap CaptureScreen(int x, int y, int w, int h) = 0;
+  // ShowCursor(false) hides the pointer over the window, ShowCursor(true) shows it again.
+  virtual void ShowCursor(bool show) = 0;
+  // Asks the program to end once the frame in progress has returned; destroys nothing now.
+  virtual void Close() = 0;
+  // The loading notice: shown and painted at once; released (gone once the saver is up).
+  virtual void ShowLoadingNotice() = 0;
+  virtual void ReleaseLoadingNotice() = 0;
+  // The frame buffer changed inside `dirty` (window coordinates, may overlap): those pixels of
+  // `work` are to reach the screen. Never called with a half-drawn frame.
+  virtual void Present(const TBitmap& work, std::span<const TRect> dirty) = 0;
+  // Handles every waiting message, then returns (the pump of AppIdle's wait).
+  virtual void ProcessMessages() {}
+};
+
+// One of the form's invisible image components holding a built-in icon.
+struct TImage {
+  std::string Name;
+  TIcon Picture;
+};
+
+class TDesktopWindow {
+ public:
+  // `preview_wnd` is PreviewWnd (0 when not previewing); `first_argument` is ParamStr(1), which
+  // the icon collection tests for "/p" and "-p". The built-in icons are loaded from the program's
+  // resources "Image0".."Image9" here, as the form description is.
+  TDesktopWindow(DesktopHost& host, RandomSource& random, TickSource& ticks,
+                 std::string settings_path, std::uint32_t preview_wnd,
+                 std::string first_argument);
+  ~TDesktopWindow();
+  TDesktopWindow(const TDesktopWindow&) = delete;
+  TDesktopWindow& operator=(const TDesktopWindow&) = delete;
+
+  // Fields, in declaration order. The slot arrays are indexed by slot 1 to 10 (index 0 unused).
+  TImage Image1, Image2, Image3, Image4, Image5, Image6, Image7, Image8, Image9, Image0;
+  std::unique_ptr<TBitmap> BackBitmap;
+  std::unique_ptr<TBitmap> WorkBitmap;
+  std::unique_ptr<TIcon> IconPicture;
+  std::string IconDir;
+  std::array<std::int16_t, 11> SlotIcon{};
+  std::array<std::int16_t, 11> SlotX{};
+  std::array<std::int16_t, 11> SlotY{};
+  std::array<std::int8_t, 11> SlotDX{};
+  std::array<std::int8_t, 11> SlotDY{};
+  std::int32_t BackState = 0;
+  std::int32_t Footmark = 0;
+  std::int32_t IconSelect = 0;
+  std::unique_ptr<TImageList> IconList;
+  std::int32_t Speed = 0;
+  std::int32_t SpeedGear = 0;
+  bool StopOnKey = false;
+  bool StopOnMouseMove = false;
+  bool StopOnMouseClick = false;
+  std::int32_t FrameCount = 0;
+
+  // Event handlers.
+  void FormCreate();
+  // A whole frame: BeginFrame, the wait pumping host.ProcessMessages() ten times per tick reading,
+  // EndFrame; sets Done to false.
+  void AppIdle(bool& Done);
+  void FormClick();
+  void FormKeyDown();
+  void FormMouseMove();
+  void FormDestroy();
+  void FormShow();
+
+  // The frame cut where the event loop waits: BeginFrame draws and presents (steps 1 to 4),
+  // FrameTimeLeft is how many milliseconds of Speed are left (<= 0: the wait is over), EndFrame
+  // counts the frame (step 6). The platform calls them in that order, never nested.
+  void BeginFrame();
+  std::int32_t FrameTimeLeft();
+  void EndFrame();
+  bool InFrame() const { return in_frame_; }
+
+  // Further methods.
+  void ScanTree(const std::string& Path, std::vector<std::string>& List);
+  void ScanFolder(const std::string& Path, std::vector<std::string>& List);
+  void MoveSlot(std::int16_t Slot);
+
+  // The image component of that name ("Image0".."Image9"), or null.
+  const TImage* FindComponent(std::string_view name) const;
+
+  std::uint32_t PreviewWnd() const { return preview_wnd_; }
+
+ private:
+  // FormShow's steps, by concern.
+  void BuildBackdrop();      // backdrop.cpp
+  void ResetSlots();         // flight.cpp
+  void BuildIconList();      // iconcollection.cpp
+  void SetStepDivisor();     // flight.cpp
+
+  DesktopHost& host_;
+  RandomSource& random_;
+  TickSource& ticks_;
+  std::string settings_path_;
+  std::uint32_t preview_wnd_;
+  std::string first_argument_;
+  bool cursor_hidden_ = false;
+
+  // Frame loop state.
+  bool in_frame_ = false;
+  std::uint32_t frame_start_ = 0;
+  std::vector<TRect> drawn_last_frame_;
+  std::vector<TRect> dirty_;
+};
+
+}  // namespace hoverkin

@@ -1,0 +1,99 @@
+// 32-bit pixel buffers and the raster operations the saver draws with.
+//
+// Pixel format: 0xFFRRGGBB. The top byte is always 0xFF (so a Qt RGB32 image can wrap the buffer
+// unchanged); the raster operations are bitwise on the 24 colour bits, with black = all colour
+// bits 0 and white = all colour bits 1. Every operation clips to both bitmaps and works a whole row
+// at a time.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace hoverkin {
+
+using Pixel = std::uint32_t;
+inline constexpr Pixel kBlack = 0xFF000000u;
+inline constexpr Pixel kWhite = 0xFFFFFFFFu;
+inline constexpr Pixel kColourBits = 0x00FFFFFFu;
+
+// Left and top inclusive, right and bottom exclusive.
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+class TBitmap {
+ public:
+  TBitmap() = default;
+  TBitmap(int width, int height) { SetSize(width, height); }
+
+  // Resizes; every pixel becomes white (a new bitmap is white). Negative sizes count as 0.
+  void SetSize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+
+  Pixel* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const Pixel* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  Pixel* Bits() { return pixels_.data(); }
+  const Pixel* Bits() const { return pixels_.data(); }
+  Pixel At(int x, int y) const { return Row(y)[x]; }
+  void Set(int x, int y, Pixel p) { Row(y)[x] = p; }
+  void Fill(Pixel p);
+
+  friend bool operator==(const TBitmap&, const TBitmap&) = default;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Pixel> pixels_;
+};
+
+enum class RasterOp {
+  SrcCopy,     // dst = src
+  SrcAnd,      // dst = dst AND src
+  NotSrcCopy,  // dst = NOT src
+};
+
+// Copies the w x h block of `src` at (sx, sy) to (dx, dy) of `dst` with `op`; clipped.
+void BitBlt(TBitmap& dst, int dx, int dy, int w, int h, const TBitmap& src, int sx, int sy,
+            RasterOp op);
+
+// The whole of `src` copied unscaled with its top-left corner at (x, y) of `dst`; clipped.
+void Draw(TBitmap& dst, int x, int y, const TBitmap& src);
+
+// Copies only the rectangle `r` (clipped) from `src` to the same place in `dst`.
+void CopyRect(TBitmap& dst, const TBitmap& src, const TRect& r);
+
+// An 8x8 monochrome pattern: bit 7 of rows[y] is column 0; a set bit is white, a clear bit black.
+struct TPattern8 {
+  std::uint8_t rows[8] = {};
+  bool White(int x, int y) const { return (rows[y & 7] >> (7 - (x & 7))) & 1; }
+};
+
+// Reads an 8x8 1-bit BMP (the "MASK1".."MASK3" resources); raises EInvalidGraphic otherwise.
+TPattern8 LoadPattern(std::span<const std::uint8_t> bmp_file);
+
+// Rectangle(r) in mask pen mode: the one-pixel black default pen along the outermost pixels of r,
+// the interior filled with the pattern brush anchored at the bitmap's (0, 0); each touched pixel
+// becomes old AND (pen or brush colour).
+void MaskPenRectangle(TBitmap& dst, const TRect& r, const TPattern8& brush);
+
+// An icon as the platform draws it: 32x32 (or empty), an XOR image and an AND mask.
+// image pixels: 0x00RRGGBB colour bits to XOR in; mask pixels: kWhite (keep the target) or kBlack.
+struct TIcon {
+  TBitmap Image;
+  TBitmap Mask;
+  bool Empty() const { return Image.Empty(); }
+};
+
+// DrawIcon: dst = (dst AND mask) XOR image, with the icon's top-left at (x, y); clipped. Transparent
+// pixels (mask white, image 0) leave the target alone; mask white with image white inverts it.
+// An empty icon draws nothing.
+void DrawIcon(TBitmap& dst, int x, int y, const TIcon& icon);
+
+}  // namespace hoverkin

@@ -1,0 +1,15 @@
+#include "cmdline.h"
+
+namespace hoverkin {
+
+Mode ModeFromArgument(std::string_view first) {
+  if (first == "/c" || first == "-c") return Mode::Settings;
+  if (first == "/s" || first == "-s") return Mode::Saver;
+  if (first == "/p" || first == "-p") return Mode::Preview;
+  if (first == "/a") return Mode::Password;
+  return Mode::Saver;
+}
+
+bool IsPreviewArgument(std::string_view first) { return first == "/p" || first == "-p"; }
+
+}  // namespace hoverkin

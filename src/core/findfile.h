@@ -1,0 +1,53 @@
+// The folder search with its attribute word, on a POSIX file system.
+//
+// Attribute word of an entry (mapped from what Linux reports):
+//   faReadOnly  1   the owner-write permission bit is clear
+//   faHidden    2   the name starts with "."
+//   faDirectory 16  a directory (never set for a symbolic link)
+//   faSymLink   0x400  a symbolic link (the reparse-point flag): never followed
+//   faMountPoint 0x2000 a directory on another file system than the folder being listed
+// So only a plain, visible, writable directory on the same file system has the word 16 exactly.
+//
+// FindFirst reads the whole folder listing at once and closes the folder again, so a search holds
+// no open handle between calls and any number of searches can be in progress.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace hoverkin {
+
+inline constexpr int faReadOnly = 0x01;
+inline constexpr int faHidden = 0x02;
+inline constexpr int faSysFile = 0x04;
+inline constexpr int faVolumeID = 0x08;
+inline constexpr int faDirectory = 0x10;
+inline constexpr int faArchive = 0x20;
+inline constexpr int faAnyFile = 0x3F;
+inline constexpr int faSymLink = 0x400;
+inline constexpr int faMountPoint = 0x2000;
+
+struct TSearchRec {
+  std::string Name;
+  int Attr = 0;
+  // The listing being walked.
+  struct Entry {
+    std::string name;
+    int attr;
+  };
+  std::vector<Entry> entries;
+  std::size_t next = 0;
+};
+
+// Starts a search for `pattern`: a folder path followed by "*.*" (or "*.*" alone for the current
+// folder). Every entry is listed, "." and ".." included, in the file system's order. Returns 0 and
+// fills rec.Name/rec.Attr with the first entry, or non-zero when there is nothing to list or the
+// folder cannot be read.
+int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
+// The next entry: 0 and rec filled, or non-zero at the end.
+int FindNext(TSearchRec& rec);
+// Ends the search (frees the listing); harmless on a search that never started.
+void FindClose(TSearchRec& rec);
+
+}  // namespace hoverkin

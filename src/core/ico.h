@@ -1,0 +1,21 @@
+// Reading Windows icon (.ico) files, which come from untrusted folders: every size and offset is
+// checked before use, and a bad file is an EInvalidGraphic, never a crash or a huge allocation.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "bitmap.h"
+
+namespace hoverkin {
+
+// Decodes an icon file to one 32x32 TIcon (which entry is chosen, and how another size is brought
+// to 32x32, is documented in ico.cpp). Raises EInvalidGraphic.
+TIcon DecodeIco(std::span<const std::uint8_t> file);
+
+// Reads and decodes the file at `path`; raises EInvalidGraphic when it cannot be read or decoded.
+// Files larger than a sane limit for an icon are refused without being read whole.
+TIcon LoadIconFromFile(const std::string& path);
+
+}  // namespace hoverkin
