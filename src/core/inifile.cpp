@@ -1,15 +1,52 @@
-// STUB: replaced by the settings work.
 #include "inifile.h"
 
+#include "errors.h"
+#include "profile.h"
+#include "rtl.h"
+
 namespace hoverkin {
-std::string TIniFile::ReadString(std::string_view, std::string_view, std::string_view d) const {
-  return std::string(d);
+
+namespace {
+
+// The longest value a read returns: the platform's 1024-byte buffer less its terminating zero.
+constexpr std::size_t kMaxValueBytes = 1023;
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-std::int32_t TIniFile::ReadInteger(std::string_view, std::string_view, std::int32_t d) const {
-  return d;
+
+}  // namespace
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view ident,
+                                 std::string_view default_value) const {
+  if (auto value = GetPrivateProfileString(section, ident, path_, kMaxValueBytes)) return *value;
+  return std::string(default_value);
 }
-bool TIniFile::ReadBool(std::string_view, std::string_view, bool d) const { return d; }
-void TIniFile::WriteString(std::string_view, std::string_view, std::string_view) {}
-void TIniFile::WriteInteger(std::string_view, std::string_view, std::int32_t) {}
-void TIniFile::WriteBool(std::string_view, std::string_view, bool) {}
+
+std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
+                                   std::int32_t default_value) const {
+  return TryIniTextToInt(ReadString(section, ident, "")).value_or(default_value);
+}
+
+bool TIniFile::ReadBool(std::string_view section, std::string_view ident,
+                        bool default_value) const {
+  return ReadInteger(section, ident, default_value ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view ident,
+                           std::string_view value) {
+  if (!WritePrivateProfileString(section, ident, value, path_)) {
+    throw EIniFileError(BaseName(path_) + " に書き込めません");
+  }
+}
+
+void TIniFile::WriteInteger(std::string_view section, std::string_view ident, std::int32_t value) {
+  WriteString(section, ident, IntToStr(value));
+}
+
+void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {
+  WriteString(section, ident, value ? "1" : "0");
+}
+
 }  // namespace hoverkin

@@ -1,13 +1,332 @@
-// STUB: replaced by the settings work.
 #include "profile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
 namespace hoverkin {
-std::optional<std::string> GetPrivateProfileString(std::string_view, std::string_view,
-                                                   const std::string&, std::size_t) {
-  return std::nullopt;
+
+namespace {
+
+// Blanks around names and values: space, tab, vertical tab, form feed, and a stray carriage return.
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
-bool WritePrivateProfileString(std::string_view, std::string_view, std::string_view,
-                               const std::string&) {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// One line of the file: [begin, end) is its text without the line end, `next` where the next
+// line starts (the end of the file for an unterminated last line).
+struct Line {
+  std::size_t begin, end, next;
+};
+
+enum class LineKind { Blank, Comment, Header, Entry };
+
+struct Parsed {
+  LineKind kind;
+  std::string_view name;   // Header: the section name; Entry: the key (empty without "=")
+  std::string_view value;  // Entry: the raw value, blanks stripped, quotes kept
+  bool has_equals = false;
+};
+
+Parsed ParseLine(std::string_view text) {
+  const std::string_view t = Trim(text);
+  if (t.empty()) return {LineKind::Blank, {}, {}};
+  if (t.front() == '[') {
+    std::string_view name = t.substr(1);
+    if (auto close = name.find(']'); close != std::string_view::npos) name = name.substr(0, close);
+    return {LineKind::Header, Trim(name), {}};
+  }
+  if (t.front() == ';') return {LineKind::Comment, {}, {}};
+  const auto eq = t.find('=');
+  if (eq == std::string_view::npos) return {LineKind::Entry, {}, {}, false};
+  return {LineKind::Entry, Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)), true};
+}
+
+// Calls `visit(line, parsed)` for each line in order until it returns false.
+template <typename Visit>
+void ForEachLine(std::string_view content, Visit visit) {
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    const auto lf = content.find('\n', pos);
+    const std::size_t next = lf == std::string_view::npos ? content.size() : lf + 1;
+    std::size_t end = lf == std::string_view::npos ? content.size() : lf;
+    if (end > pos && content[end - 1] == '\r') --end;
+    const Line line{pos, end, next};
+    if (!visit(line, ParseLine(content.substr(pos, end - pos)))) return;
+    pos = next;
+  }
+}
+
+std::string_view Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+    return v.substr(1, v.size() - 2);
+  }
+  return v;
+}
+
+// Where a key stands in the file, as the reader sees it: the first section of that name and the
+// first entry of that key in it.
+struct Location {
+  bool section_found = false;
+  std::size_t header_next = 0;     // just after the section's header line
+  std::optional<Line> key_line;    // the key's line, if present
+  std::optional<Line> last_entry;  // the section's last entry, if any
+  std::string_view raw_value;      // the key's value, blanks stripped, quotes kept
+};
+
+Location Locate(std::string_view content, std::string_view section, std::string_view key) {
+  Location loc;
+  bool inside = false;
+  ForEachLine(content, [&](const Line& line, const Parsed& p) {
+    if (p.kind == LineKind::Header) {
+      if (inside) return false;  // only the first section of the name counts
+      if (SameName(p.name, section)) {
+        inside = true;
+        loc.section_found = true;
+        loc.header_next = line.next;
+      }
+      return true;
+    }
+    if (!inside || p.kind != LineKind::Entry) return true;
+    loc.last_entry = line;
+    if (!loc.key_line && p.has_equals && SameName(p.name, key)) {
+      loc.key_line = line;
+      loc.raw_value = p.value;
+    }
+    return true;
+  });
+  return loc;
+}
+
+// The whole file, or nothing when it is missing, unreadable or not a regular file (a FIFO or a
+// device would block or never end). errno tells why.
+std::optional<std::string> ReadWholeFile(const std::string& path, struct stat* st_out = nullptr) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return std::nullopt;
+  }
+  std::string content;
+  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+      return std::nullopt;
+    }
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (st_out) *st_out = st;
+  return content;
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// mkdir -p: every missing folder on the way, with the default permissions.
+bool MakeFolders(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  if (errno != ENOENT) return false;
+  const std::string parent = FolderOf(folder);
+  if (parent != folder && !MakeFolders(parent)) return false;
+  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
   return false;
 }
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The file that a write replaces: a symbolic link's target, so that a linked settings file stays
+// linked.
+std::string WriteTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      std::string target(real);
+      std::free(real);
+      return target;
+    }
+  }
+  return path;
+}
+
+// Writes `content` to a new file beside `target`, flushes it and renames it over `target`. The
+// new file takes the old one's permissions (and owner, where allowed). On failure the temporary
+// file is gone and errno tells why.
+bool ReplaceFile(const std::string& target, std::string_view content, const struct stat* old) {
+  const std::string folder = FolderOf(target);
+  const auto slash = target.rfind('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::random_device entropy;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "." +
+           std::to_string(entropy() & 0xFFFFFFu);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+
+  bool ok = WriteAll(fd, content);
+  if (ok && old) {
+    if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
+    }
+    ok = ::fchmod(fd, old->st_mode & 07777) == 0;
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = err;
+    return false;
+  }
+  // Make the rename itself durable; the data is already safe, so a failure here is not fatal.
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool HasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// The value as it goes into the file: quoted when the reader would otherwise strip something
+// from it (outer blanks, or an outer pair of quotes), so that it reads back unchanged.
+std::string FileValue(std::string_view value) {
+  const bool outer_blank = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+  if (outer_blank || Unquote(value).size() != value.size()) {
+    return "\"" + std::string(value) + "\"";
+  }
+  return std::string(value);
+}
+
+}  // namespace
+
+std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
+                                                   const std::string& path, std::size_t max_bytes) {
+  const auto content = ReadWholeFile(path);
+  if (!content) return std::nullopt;
+  const Location loc = Locate(*content, Trim(section), Trim(key));
+  if (!loc.key_line) return std::nullopt;
+  std::string_view value = Unquote(loc.raw_value);
+  if (value.size() > max_bytes) value = value.substr(0, max_bytes);
+  return std::string(value);
+}
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, const std::string& path) {
+  section = Trim(section);
+  key = Trim(key);
+  // Refuse what could not be read back as this one key: a line break would start a new line (a
+  // new key or section), "]" would end the section name early, "=" would end the key early, and a
+  // key starting with ";" or "[" would be a comment or a section header.
+  if (HasLineBreak(section) || section.find(']') != std::string_view::npos || key.empty() ||
+      HasLineBreak(key) || key.find('=') != std::string_view::npos || key.front() == ';' ||
+      key.front() == '[' || HasLineBreak(value) || path.empty()) {
+    errno = EINVAL;
+    return false;
+  }
+
+  const std::string target = WriteTarget(path);
+  struct stat old_stat {};
+  std::string content;
+  bool existed = false;
+  if (auto old = ReadWholeFile(target, &old_stat)) {
+    content = std::move(*old);
+    existed = true;
+    // The rename needs only the folder's permission; a file its owner made read-only stays so.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  } else if (!MakeFolders(FolderOf(target))) {
+    return false;
+  }
+
+  const std::string entry = std::string(key) + "=" + FileValue(value);
+  const Location loc = Locate(content, section, key);
+  std::string updated;
+  if (loc.key_line) {
+    updated = content.substr(0, loc.key_line->begin) + entry + content.substr(loc.key_line->end);
+  } else if (loc.section_found) {
+    // After the section's last entry, or right after its header when it has none.
+    std::size_t at = loc.last_entry ? loc.last_entry->next : loc.header_next;
+    std::string insert = entry + "\n";
+    if (at > 0 && content[at - 1] != '\n') insert = "\n" + insert;  // unterminated last line
+    updated = content.substr(0, at) + insert + content.substr(at);
+  } else {
+    updated = content;
+    if (!updated.empty() && updated.back() != '\n') updated += '\n';
+    updated += "[" + std::string(section) + "]\n" + entry + "\n";
+  }
+  return ReplaceFile(target, updated, existed ? &old_stat : nullptr);
+}
+
 }  // namespace hoverkin

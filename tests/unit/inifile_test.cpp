@@ -1,0 +1,190 @@
+#include "inifile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "errors.h"
+#include "settings.h"
+#include "temp_folder.h"
+
+namespace hoverkin {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+constexpr std::string_view kSection = kSettingsSection;
+
+class IniFile : public ::testing::Test {
+ protected:
+  TempFolder dir;
+  std::string path = dir / "Hoverkin.INI";
+  TIniFile ini{path};
+
+  void Holds(const std::string& key, const std::string& value) {
+    WriteFile(path, "[Hoverkin]\n" + key + "=" + value + "\n");
+  }
+};
+
+TEST_F(IniFile, CreatingTouchesNoFile) {
+  TIniFile other(dir / "sub/Hoverkin.INI");
+  EXPECT_EQ(other.FileName(), dir / "sub/Hoverkin.INI");
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST_F(IniFile, ReadIntegerFallsBackToTheDefault) {
+  struct Case {
+    std::string value;
+    std::int32_t want;
+  };
+  const Case cases[] = {
+      {"45", 45},        {" 45", 45},        {"abc", 60},    {"", 60},     {"12ms", 60},
+      {"0x1E", 30},      {"$1E", 30},        {"0x", 60},     {"150", 150}, {"-1", -1},
+      {"+7", 7},         {"\"7\"", 7},       {"'0x10'", 16}, {"-$1", 60},  {"2147483648", 60},
+      {"$FFFFFFFF", -1}, {"0xFFFFFFFF", -1}, {"4 5", 60},    {"\"\"", 60},
+  };
+  for (const auto& c : cases) {
+    Holds("Speed", c.value);
+    EXPECT_EQ(ini.ReadInteger(kSection, "Speed", 60), c.want) << "Speed=" << c.value;
+  }
+  Holds("Other", "1");
+  EXPECT_EQ(ini.ReadInteger(kSection, "Speed", 60), 60);
+  EXPECT_EQ(ini.ReadInteger("Elsewhere", "Other", -9), -9);
+}
+
+TEST_F(IniFile, ReadBoolIsAnIntegerWithOneOrZeroAsDefault) {
+  struct Case {
+    std::string value;
+    bool want_if_default_true, want_if_default_false;
+  };
+  const Case cases[] = {
+      {"1", true, true},     {"0", false, false},   {"2", true, true}, {"-1", true, true},
+      {"yes", true, false},  {"true", true, false}, {"", true, false}, {"0x0", false, false},
+      {"$00", false, false}, {" 0 ", false, false},
+  };
+  for (const auto& c : cases) {
+    Holds("StopOnKey", c.value);
+    EXPECT_EQ(ini.ReadBool(kSection, "StopOnKey", true), c.want_if_default_true) << c.value;
+    EXPECT_EQ(ini.ReadBool(kSection, "StopOnKey", false), c.want_if_default_false) << c.value;
+  }
+}
+
+TEST_F(IniFile, ReadStringDefaultsOnlyWhenTheKeyIsMissing) {
+  EXPECT_EQ(ini.ReadString(kSection, "ActivePage", "TabSheet4"), "TabSheet4");  // no file
+  Holds("ActivePage", "");
+  EXPECT_EQ(ini.ReadString(kSection, "ActivePage", "TabSheet4"), "");
+  Holds("ActivePage", "tabsheet2");
+  EXPECT_EQ(ini.ReadString(kSection, "ActivePage", "TabSheet4"), "tabsheet2");
+  Holds("IconDir", std::string(1500, 'd'));
+  EXPECT_EQ(ini.ReadString(kSection, "IconDir", ""), std::string(1023, 'd'));
+  EXPECT_EQ(ini.ReadString(kSection, "ActivePage", "TabSheet4"), "TabSheet4");
+}
+
+TEST_F(IniFile, WritesBooleansAsOneOrZeroAndIntegersInPlainDecimal) {
+  ini.WriteBool(kSection, "StopOnKey", true);
+  ini.WriteBool(kSection, "StopOnMouseMove", false);
+  ini.WriteInteger(kSection, "Speed", 7);
+  ini.WriteInteger(kSection, "SpeedGear", -1);
+  ini.WriteInteger(kSection, "BackState", INT32_MIN);
+  EXPECT_EQ(ReadFile(path),
+            "[Hoverkin]\nStopOnKey=1\nStopOnMouseMove=0\nSpeed=7\nSpeedGear=-1\n"
+            "BackState=-2147483648\n");
+  EXPECT_TRUE(ini.ReadBool(kSection, "StopOnKey", false));
+  EXPECT_FALSE(ini.ReadBool(kSection, "StopOnMouseMove", true));
+  EXPECT_EQ(ini.ReadInteger(kSection, "BackState", 1), INT32_MIN);
+}
+
+TEST_F(IniFile, AFailedWriteRaisesTheErrorNamingTheFile) {
+  WriteFile(dir / "config", "a file, not a folder");
+  TIniFile blocked(dir / "config/Hoverkin.INI");
+  for (auto write : {+[](TIniFile& f) { f.WriteString(kSection, "IconDir", "/tmp"); },
+                     +[](TIniFile& f) { f.WriteInteger(kSection, "Speed", 60); },
+                     +[](TIniFile& f) { f.WriteBool(kSection, "StopOnKey", true); }}) {
+    try {
+      write(blocked);
+      ADD_FAILURE() << "no error";
+    } catch (const EIniFileError& e) {
+      EXPECT_STREQ(e.what(), "Hoverkin.INI に書き込めません");
+    }
+  }
+  // A value that would break the file is refused the same way.
+  EXPECT_THROW(ini.WriteString(kSection, "IconDir", "/a\nSpeed=0"), EIniFileError);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(IniFile, KeysWrittenBeforeAFailureKeepTheirNewValues) {
+  ini.WriteInteger(kSection, "Speed", 45);
+  ini.WriteString(kSection, "IconDir", "/old");
+  struct sigaction ignore {
+  }, old_action{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 2048;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool raised = false;
+  try {
+    ini.WriteInteger(kSection, "Speed", 90);                       // fits
+    ini.WriteString(kSection, "IconDir", std::string(4000, 'n'));  // the disk is "full"
+    ini.WriteInteger(kSection, "BackState", 3);                    // never reached
+  } catch (const EIniFileError&) {
+    raised = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::sigaction(SIGXFSZ, &old_action, nullptr);
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(ReadFile(path), "[Hoverkin]\nSpeed=90\nIconDir=/old\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+}
+
+// One save of the dialog into no file: the ten keys in the order of the save, and every value
+// reads back as written.
+TEST_F(IniFile, AFreshSaveOfTheTenKeysReadsBack) {
+  const std::string folder = "/home/user/アイコン/my icons";
+  for (const auto& key : kSettingKeys) {
+    switch (key.type) {
+      case SettingType::Integer:
+        ini.WriteInteger(kSection, key.name, key.dialog_max);
+        break;
+      case SettingType::Boolean:
+        ini.WriteBool(kSection, key.name, key.name != "StopOnKey");
+        break;
+      case SettingType::String:
+        ini.WriteString(kSection, key.name, key.name == "IconDir" ? folder : "TabSheet2");
+        break;
+    }
+  }
+  EXPECT_EQ(ReadFile(path),
+            "[Hoverkin]\nSpeed=100\nSpeedGear=1\nStopOnKey=0\nStopOnMouseMove=1\n"
+            "StopOnMouseClick=1\nIconSelect=2\nIconDir=" +
+                folder + "\nBackState=4\nFootmark=1\nActivePage=TabSheet2\n");
+  TIniFile reader(path);
+  EXPECT_EQ(reader.ReadInteger(kSection, "Speed", 60), 100);
+  EXPECT_EQ(reader.ReadInteger(kSection, "SpeedGear", 0), 1);
+  EXPECT_FALSE(reader.ReadBool(kSection, "StopOnKey", true));
+  EXPECT_TRUE(reader.ReadBool(kSection, "StopOnMouseMove", false));
+  EXPECT_TRUE(reader.ReadBool(kSection, "StopOnMouseClick", false));
+  EXPECT_EQ(reader.ReadInteger(kSection, "IconSelect", 0), 2);
+  EXPECT_EQ(reader.ReadString(kSection, "IconDir", ""), folder);
+  EXPECT_EQ(reader.ReadInteger(kSection, "BackState", 1), 4);
+  EXPECT_EQ(reader.ReadInteger(kSection, "Footmark", 0), 1);
+  EXPECT_EQ(reader.ReadString(kSection, "ActivePage", "TabSheet4"), "TabSheet2");
+
+  // A second save of other values rewrites the same ten lines in place.
+  ini.WriteInteger(kSection, "Speed", 0);
+  ini.WriteInteger(kSection, "SpeedGear", -1);
+  ini.WriteString(kSection, "IconDir", "");
+  EXPECT_EQ(ReadFile(path),
+            "[Hoverkin]\nSpeed=0\nSpeedGear=-1\nStopOnKey=0\nStopOnMouseMove=1\n"
+            "StopOnMouseClick=1\nIconSelect=2\nIconDir=\nBackState=4\nFootmark=1\n"
+            "ActivePage=TabSheet2\n");
+}
+
+}  // namespace
+}  // namespace hoverkin

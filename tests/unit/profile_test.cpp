@@ -1,0 +1,339 @@
+#include "profile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "temp_folder.h"
+
+namespace hoverkin {
+namespace {
+
+using namespace std::string_literals;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+class Profile : public ::testing::Test {
+ protected:
+  TempFolder dir;
+  std::string path = dir / "Hoverkin.INI";
+
+  std::optional<std::string> Get(std::string_view section, std::string_view key) {
+    return GetPrivateProfileString(section, key, path);
+  }
+};
+
+struct ReadCase {
+  const char* what;
+  std::string file;
+  std::string section, key;
+  std::optional<std::string> want;
+};
+
+TEST_F(Profile, ReadsTheWayThePlatformDoes) {
+  const ReadCase cases[] = {
+      {"plain", "[Hoverkin]\nSpeed=45\n", "Hoverkin", "Speed", "45"},
+      {"names ignore ASCII case", "[HOVERKIN]\nsPEED=45\n", "hoverkin", "speed", "45"},
+      {"blanks around requested names", "[Hoverkin]\nSpeed=45\n", "  Hoverkin ", " Speed  ", "45"},
+      {"blanks before [ and inside brackets", " \t[ \tHoverkin\t ]\nSpeed=45\n", "Hoverkin",
+       "Speed", "45"},
+      {"missing ] ends the name at the line end", "[Hoverkin\nSpeed=45\n", "Hoverkin", "Speed",
+       "45"},
+      {"text after ] is ignored", "[Hoverkin] ; main\nSpeed=45\n", "Hoverkin", "Speed", "45"},
+      {"section name ends at the first ]", "[Hover]kin]\nSpeed=45\n", "Hover", "Speed", "45"},
+      {"blanks around key and value", "[Hoverkin]\n \t Speed \t=\t 45 \t\n", "Hoverkin", "Speed",
+       "45"},
+      {"blanks inside the value stay", "[Hoverkin]\nIconDir= /a b/c d \n", "Hoverkin", "IconDir",
+       "/a b/c d"},
+      {"empty value", "[Hoverkin]\nIconDir=\n", "Hoverkin", "IconDir", ""},
+      {"blank-only value", "[Hoverkin]\nIconDir=   \n", "Hoverkin", "IconDir", ""},
+      {"value keeps further =", "[Hoverkin]\nIconDir=a=b\n", "Hoverkin", "IconDir", "a=b"},
+      {"value keeps [ and ]", "[Hoverkin]\nIconDir=[x]\n", "Hoverkin", "IconDir", "[x]"},
+      {"a commented key never matches", "[Hoverkin]\n;Speed=45\n", "Hoverkin", "Speed",
+       std::nullopt},
+      {"an indented comment neither", "[Hoverkin]\n  ; Speed=45\nSpeed=7\n", "Hoverkin", "Speed",
+       "7"},
+      {"a value starting with ; is a value", "[Hoverkin]\nSpeed=;45\n", "Hoverkin", "Speed", ";45"},
+      {"double quotes lose the outer pair", "[Hoverkin]\nIconDir= \" a b \" \n", "Hoverkin",
+       "IconDir", " a b "},
+      {"single quotes too", "[Hoverkin]\nIconDir='x'\n", "Hoverkin", "IconDir", "x"},
+      {"only the outermost pair", "[Hoverkin]\nIconDir=\"'x'\"\n", "Hoverkin", "IconDir", "'x'"},
+      {"unmatched quotes stay", "[Hoverkin]\nIconDir=\"x'\n", "Hoverkin", "IconDir", "\"x'"},
+      {"a lone quote stays", "[Hoverkin]\nIconDir=\"\n", "Hoverkin", "IconDir", "\""},
+      {"an empty quoted value", "[Hoverkin]\nIconDir=\"\"\n", "Hoverkin", "IconDir", ""},
+      {"quotes inside stay", "[Hoverkin]\nIconDir=a\"b\"\n", "Hoverkin", "IconDir", "a\"b\""},
+      {"the first key wins", "[Hoverkin]\nSpeed=1\nspeed=2\n", "Hoverkin", "Speed", "1"},
+      {"only the first section counts", "[Hoverkin]\nSpeed=1\n[Other]\n[hoverkin]\nFootmark=1\n",
+       "Hoverkin", "Footmark", std::nullopt},
+      {"first section wins over a later one", "[Hoverkin]\nSpeed=1\n[Hoverkin]\nSpeed=2\n",
+       "Hoverkin", "Speed", "1"},
+      {"a key of another section", "[Other]\nSpeed=1\n[Hoverkin]\nSpeedGear=1\n", "Hoverkin",
+       "Speed", std::nullopt},
+      {"a key before every section", "Speed=1\n[Hoverkin]\n", "Hoverkin", "Speed", std::nullopt},
+      {"a line without = is no value", "[Hoverkin]\nSpeed\n", "Hoverkin", "Speed", std::nullopt},
+      {"CRLF line ends", "[Hoverkin]\r\nSpeed=45\r\nFootmark=1\r\n", "Hoverkin", "Speed", "45"},
+      {"CRLF at the end of the file", "[Hoverkin]\r\nSpeed=45\r", "Hoverkin", "Speed", "45"},
+      {"no line end at the end", "[Hoverkin]\nSpeed=45", "Hoverkin", "Speed", "45"},
+      {"missing section", "[Other]\nSpeed=45\n", "Hoverkin", "Speed", std::nullopt},
+      {"missing key", "[Hoverkin]\nSpeedGear=1\n", "Hoverkin", "Speed", std::nullopt},
+      {"empty file", "", "Hoverkin", "Speed", std::nullopt},
+      {"a prefix of the key is another key", "[Hoverkin]\nSpeedGear=1\n", "Hoverkin", "Speed",
+       std::nullopt},
+      {"UTF-8 bytes as they are", "[ホバーキン]\nフォルダ=/ホーム/写真\n", "ホバーキン", "フォルダ",
+       "/ホーム/写真"},
+      {"no case folding beyond ASCII", "[Hoverkin]\n\xc3\x84=1\n", "Hoverkin", "\xc3\xa4",
+       std::nullopt},
+      {"NUL bytes are ordinary bytes", "[Hoverkin]\nIconDir=a\0b\n"s, "Hoverkin", "IconDir",
+       "a\0b"s},
+      {"an empty section name", "[]\nSpeed=3\n", "", "Speed", "3"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, c.file);
+    EXPECT_EQ(Get(c.section, c.key), c.want) << c.what;
+  }
+}
+
+TEST_F(Profile, ValuesAreCutToMaxBytes) {
+  const std::string long_value(2000, 'x');
+  WriteFile(path, "[Hoverkin]\nA=" + long_value + "\nB=" + std::string(1023, 'y') + "\nC=\"" +
+                      std::string(1024, 'z') + "\"\n");
+  EXPECT_EQ(Get("Hoverkin", "A"), std::string(1023, 'x'));
+  EXPECT_EQ(Get("Hoverkin", "B"), std::string(1023, 'y'));
+  EXPECT_EQ(Get("Hoverkin", "C"), std::string(1023, 'z'));  // quotes go first, then the cut
+  EXPECT_EQ(GetPrivateProfileString("Hoverkin", "A", path, 5), "xxxxx");
+  EXPECT_EQ(GetPrivateProfileString("Hoverkin", "A", path, 0), "");
+}
+
+TEST_F(Profile, ReadingNeverCreatesOrTouchesAFile) {
+  EXPECT_EQ(Get("Hoverkin", "Speed"), std::nullopt);
+  EXPECT_EQ(GetPrivateProfileString("Hoverkin", "Speed", dir / "no/such/folder/x.ini"),
+            std::nullopt);
+  EXPECT_TRUE(dir.Names().empty());
+
+  WriteFile(path, "[Hoverkin]\r\nSpeed=45\r\n");
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  EXPECT_EQ(Get("Hoverkin", "Speed"), "45");
+  EXPECT_EQ(Get("Hoverkin", "Missing"), std::nullopt);
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(ReadFile(path), "[Hoverkin]\r\nSpeed=45\r\n");
+}
+
+TEST_F(Profile, ThingsThatAreNoFileReadAsMissing) {
+  std::filesystem::create_directory(path);
+  EXPECT_EQ(Get("Hoverkin", "Speed"), std::nullopt);
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // would block a plain open-and-read
+  EXPECT_EQ(Get("Hoverkin", "Speed"), std::nullopt);
+}
+
+struct WriteCase {
+  const char* what;
+  std::string before;
+  std::string section, key, value;
+  std::string after;
+};
+
+TEST_F(Profile, WritesInPlaceAndKeepsEveryOtherLine) {
+  const std::string other = "; settings\n\n[Other]\nSpeed = 9 \n\n";
+  const WriteCase cases[] = {
+      {"into an empty file", "", "Hoverkin", "Speed", "60", "[Hoverkin]\nSpeed=60\n"},
+      {"replaces the value where it stands",
+       other + "[Hoverkin]\n; speed in ms\nSpeed=45\n\n  Footmark = 1 \n[Last]\nx=1\n", "Hoverkin",
+       "Speed", "60",
+       other + "[Hoverkin]\n; speed in ms\nSpeed=60\n\n  Footmark = 1 \n[Last]\nx=1\n"},
+      {"the whole line goes, the name as given", "[hoverkin]\n  speed = 45 ; old\n", "Hoverkin",
+       "Speed", "60", "[hoverkin]\nSpeed=60\n"},
+      {"a CRLF line keeps its CRLF", "[Hoverkin]\r\nSpeed=45\r\nFootmark=1\r\n", "Hoverkin",
+       "Speed", "60", "[Hoverkin]\r\nSpeed=60\r\nFootmark=1\r\n"},
+      {"names given with blanks", "[Hoverkin]\nSpeed=45\n", " Hoverkin ", " Speed ", "60",
+       "[Hoverkin]\nSpeed=60\n"},
+      {"only the first of duplicate keys", "[Hoverkin]\nSpeed=1\nSpeed=2\n", "Hoverkin", "Speed",
+       "60", "[Hoverkin]\nSpeed=60\nSpeed=2\n"},
+      {"only the first of duplicate sections", "[Hoverkin]\nA=1\n[Hoverkin]\nSpeed=2\n", "Hoverkin",
+       "Speed", "60", "[Hoverkin]\nA=1\nSpeed=60\n[Hoverkin]\nSpeed=2\n"},
+      {"a new key after the section's last entry",
+       "[Hoverkin]\nA=1\n; note\nB=2\n\n; about Other\n[Other]\nC=3\n", "Hoverkin", "Speed", "60",
+       "[Hoverkin]\nA=1\n; note\nB=2\nSpeed=60\n\n; about Other\n[Other]\nC=3\n"},
+      {"a commented key is no entry", "[Hoverkin]\nA=1\n;Speed=5\n", "Hoverkin", "Speed", "60",
+       "[Hoverkin]\nA=1\nSpeed=60\n;Speed=5\n"},
+      {"a new key right after an empty section's header", "[Hoverkin]\n\n[Other]\nC=3\n",
+       "Hoverkin", "Speed", "60", "[Hoverkin]\nSpeed=60\n\n[Other]\nC=3\n"},
+      {"an unterminated last entry", "[Hoverkin]\nA=1", "Hoverkin", "Speed", "60",
+       "[Hoverkin]\nA=1\nSpeed=60\n"},
+      {"an unterminated header", "[Hoverkin]", "Hoverkin", "Speed", "60", "[Hoverkin]\nSpeed=60\n"},
+      {"an unterminated value replaced", "[Hoverkin]\nSpeed=1", "Hoverkin", "Speed", "60",
+       "[Hoverkin]\nSpeed=60"},
+      {"a missing section at the end", "[Other]\nC=3\n\n", "Hoverkin", "Speed", "60",
+       "[Other]\nC=3\n\n[Hoverkin]\nSpeed=60\n"},
+      {"after an unterminated last line", "[Other]\nC=3", "Hoverkin", "Speed", "60",
+       "[Other]\nC=3\n[Hoverkin]\nSpeed=60\n"},
+      {"a file without sections", "x\n", "Hoverkin", "Speed", "60", "x\n[Hoverkin]\nSpeed=60\n"},
+      {"an empty value", "[Hoverkin]\nIconDir=/tmp\n", "Hoverkin", "IconDir", "",
+       "[Hoverkin]\nIconDir=\n"},
+      {"outer blanks are kept by quoting", "", "Hoverkin", "IconDir", " /a b ",
+       "[Hoverkin]\nIconDir=\" /a b \"\n"},
+      {"outer quotes are kept by quoting", "", "Hoverkin", "IconDir", "'x'",
+       "[Hoverkin]\nIconDir=\"'x'\"\n"},
+      {"inner quotes need nothing", "", "Hoverkin", "IconDir", "a\"b",
+       "[Hoverkin]\nIconDir=a\"b\n"},
+      {"UTF-8 as bytes", "", "Hoverkin", "IconDir", "/ホーム/写真",
+       "[Hoverkin]\nIconDir=/ホーム/写真\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, c.before);
+    ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, path)) << c.what;
+    EXPECT_EQ(ReadFile(path), c.after) << c.what;
+    EXPECT_EQ(Get(c.section, c.key), c.value) << c.what;
+  }
+}
+
+TEST_F(Profile, WrittenValuesReadBackUnchanged) {
+  const std::string values[] = {"",    " ",     "  lead", "trail\t", "\"q\"",
+                                "'q'", "\"",    "'a\"",   ";semi",   "a=b",
+                                "[x]", "\vv\f", "\"\"",   "x\0y"s,   "ホバーキン"};
+  for (const auto& v : values) {
+    ASSERT_TRUE(WritePrivateProfileString("Hoverkin", "IconDir", v, path));
+    EXPECT_EQ(Get("Hoverkin", "IconDir"), v) << "'" << v << "'";
+  }
+}
+
+TEST_F(Profile, RefusesWhatCouldInjectOtherLines) {
+  const std::string before = "[Hoverkin]\nSpeed=45\n";
+  struct Bad {
+    std::string section, key, value;
+  };
+  const Bad bad[] = {
+      {"Hoverkin", "IconDir", "/tmp\n[Hoverkin]\nSpeed=0"},
+      {"Hoverkin", "IconDir", "/tmp\rSpeed=0"},
+      {"Hoverkin", "IconDir", "\n"},
+      {"Hoverkin", "Speed\nFootmark", "1"},
+      {"Hoverkin", "Speed=0\nx", "1"},
+      {"Hoverkin", "A=B", "1"},
+      {"Hoverkin", ";Speed", "1"},
+      {"Hoverkin", "[Speed]", "1"},
+      {"Hoverkin", "", "1"},
+      {"Hoverkin", "   ", "1"},
+      {"Hover]kin", "Speed", "1"},
+      {"Hoverkin\n", "Speed", "1"},
+      {"Hoverkin]\nSpeed=0\n[x", "Speed", "1"},
+  };
+  for (const auto& b : bad) {
+    WriteFile(path, before);
+    errno = 0;
+    EXPECT_FALSE(WritePrivateProfileString(b.section, b.key, b.value, path))
+        << "[" << b.section << "] " << b.key << "=" << b.value;
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(ReadFile(path), before);
+  }
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+}
+
+TEST_F(Profile, WriteCreatesTheFileAndItsFolders) {
+  const std::string deep = dir / "a/b/c/Hoverkin.INI";
+  ASSERT_TRUE(WritePrivateProfileString("Hoverkin", "Speed", "60", deep));
+  EXPECT_EQ(ReadFile(deep), "[Hoverkin]\nSpeed=60\n");
+  // A new file gets the usual permissions (umask applied), not a temporary file's 0600.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(deep.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(Profile, RewriteKeepsPermissionsAndLeavesNoTemporaryFile) {
+  WriteFile(path, "[Hoverkin]\nSpeed=45\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(WritePrivateProfileString("Hoverkin", "Speed", std::to_string(i), path));
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+  EXPECT_EQ(ReadFile(path), "[Hoverkin]\nSpeed=2\n");
+}
+
+TEST_F(Profile, RewriteThroughASymbolicLinkKeepsTheLink) {
+  const std::string real = dir / "real.ini";
+  WriteFile(real, "[Hoverkin]\nSpeed=45\n");
+  std::filesystem::create_symlink("real.ini", path);
+  ASSERT_TRUE(WritePrivateProfileString("Hoverkin", "Speed", "60", path));
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(ReadFile(real), "[Hoverkin]\nSpeed=60\n");
+}
+
+TEST_F(Profile, AFolderThatIsAFileFailsAndCreatesNothing) {
+  const std::string blocker = dir / "config";
+  WriteFile(blocker, "not a folder");
+  errno = 0;
+  EXPECT_FALSE(WritePrivateProfileString("Hoverkin", "Speed", "60", blocker + "/Hoverkin.INI"));
+  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_FALSE(
+      WritePrivateProfileString("Hoverkin", "Speed", "60", blocker + "/deeper/Hoverkin.INI"));
+  EXPECT_EQ(ReadFile(blocker), "not a folder");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"config"});
+}
+
+TEST_F(Profile, ADirectoryInThePlaceOfTheFileFails) {
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(WritePrivateProfileString("Hoverkin", "Speed", "60", path));
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_TRUE(std::filesystem::is_empty(path));
+}
+
+// The disk filling up half-way through the new text: simulated with a file size limit, which
+// holds for root as well.
+TEST_F(Profile, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
+  const std::string before = "[Hoverkin]\n; keep me\nSpeed=45\n";
+  WriteFile(path, before);
+  struct sigaction ignore {
+  }, old_action{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  errno = 0;
+  const bool ok = WritePrivateProfileString("Hoverkin", "IconDir", std::string(10000, 'x'), path);
+  const int err = errno;
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::sigaction(SIGXFSZ, &old_action, nullptr);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(err, EFBIG);
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+}
+
+// Permissions do not stop root; these run only for an ordinary user.
+TEST_F(Profile, AReadOnlyFileOrFolderRefusesTheWrite) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes regardless of permissions";
+  const std::string before = "[Hoverkin]\nSpeed=45\n";
+  WriteFile(path, before);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_FALSE(WritePrivateProfileString("Hoverkin", "Speed", "60", path));
+  EXPECT_EQ(ReadFile(path), before);
+
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  EXPECT_FALSE(WritePrivateProfileString("Hoverkin", "Speed", "60", path));
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+}
+
+}  // namespace
+}  // namespace hoverkin
