@@ -1,3 +1,4 @@
+// The INI text, parsed line by line on every call; see profile.h for the rules.
 #include "profile.h"
 
 #include <fcntl.h>
@@ -5,9 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <random>
 
 namespace hoverkin {
 
@@ -213,12 +212,13 @@ bool ReplaceFile(const std::string& target, std::string_view content, const stru
   const std::string folder = FolderOf(target);
   const auto slash = target.rfind('/');
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::random_device entropy;
+  // A name no other writer uses at the same time: this process, and a count within it.
+  static unsigned serial = 0;
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "." +
-           std::to_string(entropy() & 0xFFFFFFu);
+    temp = folder + "/." + base + "." + std::to_string(::getpid()) + "." +
+           std::to_string(++serial) + ".tmp";
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }

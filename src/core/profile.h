@@ -3,13 +3,17 @@
 // Reading: section and key names match without regard to ASCII case, surrounding blanks of the
 // requested names ignored. In the file, blanks before "[" and just inside the brackets are ignored;
 // a section name ends at the first "]" (or the line's end). Blanks around a key name and its value
-// are stripped; a line whose key starts with ";" never matches; a value in matching single or double
-// quotes loses the outer pair. The first occurrence of a section, and of a key within it, wins.
-// LF and CRLF line ends are both read. Reading never creates or changes the file.
+// are stripped; a line whose key starts with ";" never matches; a value in matching single or
+// double quotes loses the outer pair. The first occurrence of a section, and of a key within it,
+// wins. LF and CRLF line ends are both read. Reading never creates or changes the file.
 //
 // Writing: an existing key's value is replaced where it stands; a missing key is added after the
 // last entry of its section; a missing section is appended as "[name]" at the end; a missing file
 // is created, and so is its folder. Every other line is kept byte for byte. New lines end in LF.
+// A value with blanks or a pair of quotes at its ends is written in double quotes, so that it reads
+// back unchanged. What could not be read back as this one key is refused: a line break (CR or LF)
+// in the section, key or value, "]" in the section, "=" in the key, an empty key, or a key that
+// starts with ";" or "[".
 // The new text is written to a temporary file beside the old one, flushed to disk and renamed over
 // it, so a crash or a full disk never leaves a torn or empty file.
 #pragma once
@@ -27,7 +31,8 @@ std::optional<std::string> GetPrivateProfileString(std::string_view section, std
                                                    std::size_t max_bytes = 1023);
 
 // Writes `value` for `key` in `section`. Returns false (and leaves the old file as it was) when the
-// new file cannot be written or renamed into place; errno then tells why.
+// new file cannot be written or renamed into place, when the old file is not writable for us, or
+// when the names or the value are refused (errno EINVAL); errno tells why.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::string& path);
 
