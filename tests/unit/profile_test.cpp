@@ -126,6 +126,7 @@ TEST_F(Profile, ReadingNeverCreatesOrTouchesAFile) {
   struct stat after {};
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(ReadFile(path), "[Hoverkin]\r\nSpeed=45\r\n");
 }
