@@ -125,11 +125,13 @@ int AttrFromType(unsigned char d_type) {
   return 0;
 }
 
-int AttrOf(int dir_fd, const Where& folder, const char* name, unsigned char d_type) {
+int AttrOf(int dir_fd, const Where& folder, const char* name, unsigned char d_type,
+           Examine examine) {
   if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return faDirectory;
   const int hidden = name[0] == '.' ? faHidden : 0;
   // A link's own mode is always rwxrwxrwx on Linux, so its type alone gives its word.
   if (d_type == DT_LNK) return faSymLink | hidden;
+  if (examine == Examine::FoldersOnly && d_type != DT_DIR && d_type != DT_UNKNOWN) return hidden;
 
   struct statx st {};
   if (::statx(dir_fd, name, kStatxFlags, kStatxMask, &st) != 0) {
@@ -147,7 +149,7 @@ int AttrOf(int dir_fd, const Where& folder, const char* name, unsigned char d_ty
 }
 
 // Appends every entry of the open folder to `out`; false when the folder cannot be read.
-bool ReadListing(int fd, std::vector<TSearchRec::Entry>& out) {
+bool ReadListing(int fd, Examine examine, std::vector<TSearchRec::Entry>& out) {
   struct statx self {};
   if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kStatxMask, &self) != 0) return false;
   const Where folder = WhereOf(self);
@@ -160,14 +162,14 @@ bool ReadListing(int fd, std::vector<TSearchRec::Entry>& out) {
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
       at += entry->d_reclen;
-      out.push_back({entry->d_name, AttrOf(fd, folder, entry->d_name, entry->d_type)});
+      out.push_back({entry->d_name, AttrOf(fd, folder, entry->d_name, entry->d_type, examine)});
     }
   }
 }
 
 }  // namespace
 
-int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
+int FindFirst(const std::string& pattern, int attr, TSearchRec& rec, Examine examine) {
   FindClose(rec);
   std::string_view view(pattern);
   if (!view.ends_with(kAllEntries)) return ENOENT;
@@ -178,7 +180,10 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
       latest.Below(folder, rest) ? OpenFolder(latest.fd, rest) : OpenFolder(AT_FDCWD, folder);
   if (fd < 0) return errno != 0 ? errno : ENOENT;
   Fd listing(fd);
-  if (!ReadListing(fd, rec.entries)) return EIO;
+  if (!ReadListing(fd, examine, rec.entries)) {
+    FindClose(rec);
+    return EIO;
+  }
 
   const int excluded = ~attr & kExcludable;
   if (excluded != 0) {

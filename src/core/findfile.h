@@ -51,7 +51,14 @@ struct TSearchRec {
 // `attr` leaves that flag out (faAnyFile excludes nothing). Returns 0 and fills rec.Name/rec.Attr
 // with the first entry, or non-zero when there is nothing to list or the folder cannot be read.
 // A folder path longer than PATH_MAX is still opened (walked a piece at a time).
-int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
+//
+// Examine::FoldersOnly skips the one system call per entry that a file's read-only flag costs:
+// entries the listing marks as neither folder nor of unknown type then carry only hidden and link
+// flags. A file's word is never exactly faDirectory either way, so a search that only asks whether
+// an entry is a plain folder sees no difference.
+enum class Examine { AllEntries, FoldersOnly };
+int FindFirst(const std::string& pattern, int attr, TSearchRec& rec,
+              Examine examine = Examine::AllEntries);
 // The next entry: 0 and rec filled, or non-zero at the end.
 int FindNext(TSearchRec& rec);
 // Ends the search (frees the listing); harmless on a search that never started.

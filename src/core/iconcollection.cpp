@@ -11,6 +11,16 @@
 
 namespace hoverkin {
 
+namespace {
+
+// The scans ask of each entry only whether its word is exactly faDirectory, which a file's word
+// never is, read-only or not: so files are not examined one by one.
+int FindFirstForScan(const std::string& pattern, TSearchRec& rec) {
+  return FindFirst(pattern, faAnyFile, rec, Examine::FoldersOnly);
+}
+
+}  // namespace
+
 bool HasIconName(std::string_view name) {
   const std::string_view tail = name.size() > 3 ? name.substr(name.size() - 3) : name;
   return tail == "ico" || tail == "ICO";
@@ -18,7 +28,7 @@ bool HasIconName(std::string_view name) {
 
 void ScanIconFolder(const std::string& path, std::vector<std::string>& list) {
   TSearchRec rec;
-  if (FindFirst(path + "*.*", faAnyFile, rec) == 0) {
+  if (FindFirstForScan(path + "*.*", rec) == 0) {
     do {
       if (rec.Name == "." || rec.Name == "..") continue;
       if (rec.Attr == faDirectory) continue;
@@ -41,7 +51,7 @@ void ScanIconTree(const std::string& path, std::vector<std::string>& list) {
   std::string prefix = path;
   const auto enter = [&stack, &prefix] {
     Level& level = stack.emplace_back(Level{{}, prefix.size(), false});
-    if (FindFirst(prefix + "*.*", faAnyFile, level.rec) == 0) {
+    if (FindFirstForScan(prefix + "*.*", level.rec) == 0) {
       level.pending = true;
     } else {
       FindClose(level.rec);

@@ -24,10 +24,11 @@ using testing::TempDir;
 using testing::WriteText;
 
 // Every (name, word) that a search for `pattern` hands out, in order.
-std::vector<std::pair<std::string, int>> Walk(const std::string& pattern, int attr = faAnyFile) {
+std::vector<std::pair<std::string, int>> Walk(const std::string& pattern, int attr = faAnyFile,
+                                              Examine examine = Examine::AllEntries) {
   std::vector<std::pair<std::string, int>> out;
   TSearchRec rec;
-  if (FindFirst(pattern, attr, rec) == 0) {
+  if (FindFirst(pattern, attr, rec, examine) == 0) {
     do out.emplace_back(rec.Name, rec.Attr);
     while (FindNext(rec) == 0);
   }
@@ -88,6 +89,13 @@ TEST_F(FindFileTest, ListsEveryEntryOnceWithItsWordInListingOrder) {
   }
   EXPECT_EQ(got, want);
   EXPECT_EQ(order, ListingOrder(dir_.path()));
+
+  // Not examining files costs them their read-only flag and nothing else.
+  auto folders_only = want;
+  folders_only["rofile"] = 0;
+  const auto quick = Walk(dir_.path() + "/*.*", faAnyFile, Examine::FoldersOnly);
+  const std::map<std::string, int> quick_words(quick.begin(), quick.end());
+  EXPECT_EQ(quick_words, folders_only);
 }
 
 TEST_F(FindFileTest, MaskLeavesOutHiddenAndFolderEntriesUnlessAsked) {
