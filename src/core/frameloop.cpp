@@ -24,6 +24,26 @@ TRect Intersect(const TRect& a, const TRect& b) {
           std::min(a.Bottom, b.Bottom)};
 }
 
+// Asks the cache for the rows of `r` in `b`, all at once before they are used: on a large screen
+// the rows an icon moves into are rarely cached, and fetched one by one they cost more than the
+// drawing itself. (GCC takes a function that only prefetches for one without effect and drops
+// its calls; noipa keeps them.)
+template <int kForWriting>
+#if __has_cpp_attribute(gnu::noipa)
+[[gnu::noipa]]
+#endif
+void Prefetch(const TBitmap& b, TRect r) {
+  r = Intersect(r, Bounds(b));
+  constexpr int kPixelsPerLine = 16;  // 64-byte cache lines
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const Pixel* row = b.Row(y);
+    for (int x = r.Left; x < r.Right; x += kPixelsPerLine) {
+      __builtin_prefetch(row + x, kForWriting);
+    }
+    if (r.Left < r.Right) __builtin_prefetch(row + r.Right - 1, kForWriting);
+  }
+}
+
 }  // namespace
 
 void TDesktopWindow::BeginFrame() {
@@ -41,30 +61,41 @@ void TDesktopWindow::BeginFrame() {
     return b ? BitmapView{b, b->Width(), b->Height()} : BitmapView{};
   };
 
+  // The slots move first: moving reads no pixels and drawing changes no slot, so the picture is
+  // the one of moving and drawing each slot in turn, while every row the frame will touch can be
+  // asked for at once.
+  for (std::int16_t slot = 1; slot <= 10; ++slot) MoveSlot(slot);
+
   bool whole = work == nullptr || view(work) != presented_;
-  if (work && Footmark == 0 && back) {
-    if (!whole && view(back) == restored_from_) {
-      for (const TRect& r : drawn_last_frame_) CopyRect(*work, *back, r);
-      dirty_.insert(dirty_.end(), drawn_last_frame_.begin(), drawn_last_frame_.end());
-    } else {
-      Draw(*work, 0, 0, *back);
-      whole = true;
+  const bool restore = work && Footmark == 0 && back;
+  const bool restore_rects = restore && !whole && view(back) == restored_from_;
+  if (restore_rects) {
+    for (const TRect& r : drawn_last_frame_) Prefetch<0>(*back, r);
+  }
+  if (work && icons) {
+    for (std::size_t s = 1; s <= 10; ++s) {
+      if (SlotIcon[s] < 0) continue;
+      const int x = SlotX[s], y = SlotY[s];
+      Prefetch<1>(*work, {x, y, x + icons->Width(), y + icons->Height()});
     }
-    restored_from_ = view(back);
-  } else {
-    // Trails (or nothing to restore from): the buffer keeps what it holds.
-    restored_from_ = {};
   }
 
+  if (restore_rects) {
+    for (const TRect& r : drawn_last_frame_) CopyRect(*work, *back, r);
+    dirty_.insert(dirty_.end(), drawn_last_frame_.begin(), drawn_last_frame_.end());
+  } else if (restore) {
+    Draw(*work, 0, 0, *back);
+    whole = true;
+  }
+  // Trails (or nothing to restore from) leave the buffer as it is.
+  restored_from_ = restore ? view(back) : BitmapView{};
+
   const std::size_t first_icon = dirty_.size();
-  for (std::int16_t slot = 1; slot <= 10; ++slot) {
-    MoveSlot(slot);
-    const std::int16_t index = SlotIcon[static_cast<std::size_t>(slot)];
-    if (index < 0 || !work || !icons) continue;
-    const TIcon* icon = icons->Icon(index);
+  for (std::size_t s = 1; s <= 10; ++s) {
+    if (SlotIcon[s] < 0 || !work || !icons) continue;
+    const TIcon* icon = icons->Icon(SlotIcon[s]);
     if (!icon || icon->Empty()) continue;
-    const int x = SlotX[static_cast<std::size_t>(slot)];
-    const int y = SlotY[static_cast<std::size_t>(slot)];
+    const int x = SlotX[s], y = SlotY[s];
     DrawIcon(*work, x, y, *icon);
     const TRect r =
         Intersect({x, y, x + icon->Image.Width(), y + icon->Image.Height()}, Bounds(*work));
