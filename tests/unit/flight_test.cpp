@@ -1,6 +1,7 @@
 // The flight engine: launches with their draws, moves, limits, divisor and odd window sizes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <utility>
 #include <vector>
@@ -254,6 +255,26 @@ TEST(FlightInvariant, OccupiedSlotsStayInsideEveryWindow) {
       EXPECT_GT(flights, 100) << w << "x" << h;
     }
   }
+}
+
+// The generator the engine relies on: uniform over 0..n-1, 0 for any n <= 0.
+TEST(FlightRandom, SystemRandomKeepsTheRandomContract) {
+  SystemRandom random(7);
+  for (std::int32_t n : {0, -1, INT_MIN}) EXPECT_EQ(random.Random(n), 0) << n;
+  for (std::int32_t n : {1, 5, 45, 100, 607, INT_MAX}) {
+    for (int i = 0; i < 1000; ++i) {
+      const std::int32_t v = random.Random(n);
+      ASSERT_TRUE(v >= 0 && v < n) << v << " of " << n;
+    }
+  }
+  std::array<int, 5> seen{};
+  for (int i = 0; i < 50000; ++i) ++seen[static_cast<std::size_t>(random.Random(5))];
+  for (int count : seen) EXPECT_NEAR(count, 10000, 500);
+  SystemRandom a(1), b(1);
+  b.Randomize();
+  int same = 0;
+  for (int i = 0; i < 20; ++i) same += a.Random(1000000) == b.Random(1000000);
+  EXPECT_LT(same, 20);
 }
 
 TEST(FlightShow, ShowEmptiesSlotsAndTurnsSpeedGearIntoTheDivisor) {
