@@ -116,6 +116,11 @@ class TDesktopWindow {
   // Further methods.
   void ScanTree(const std::string& Path, std::vector<std::string>& List);
   void ScanFolder(const std::string& Path, std::vector<std::string>& List);
+  // One flight step of slot 1..10 (others are ignored): launch an empty slot or move/empty an
+  // occupied one, reading the window's size afresh. A window under 33 pixels in either direction
+  // has no room for a launch: an empty slot then stays empty without drawing. Positions and icon
+  // indices stay within 16 bits (larger windows fly within 32767 pixels, only the first 32768
+  // icons fly); a step divisor of 0 counts as 1.
   void MoveSlot(std::int16_t Slot);
 
   // The image component of that name ("Image0".."Image9"), or null.
@@ -143,6 +148,16 @@ class TDesktopWindow {
   std::uint32_t frame_start_ = 0;
   std::vector<TRect> drawn_last_frame_;
   std::vector<TRect> dirty_;
+  // A bitmap as the last frame saw it. The window shows all of `presented_`; WorkBitmap equals
+  // `restored_from_` outside drawn_last_frame_ (none after a frame with trails). Any other bitmap
+  // or size makes the next frame restore and present the whole buffer.
+  struct BitmapView {
+    const TBitmap* bitmap = nullptr;
+    int width = 0, height = 0;
+    friend bool operator==(const BitmapView&, const BitmapView&) = default;
+  };
+  BitmapView presented_;
+  BitmapView restored_from_;
 };
 
 }  // namespace hoverkin

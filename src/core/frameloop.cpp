@@ -1,24 +1,140 @@
-// STUB: replaced by the frame loop work. Counts frames every Speed milliseconds, draws nothing.
+// The frame loop: restore, move and draw the slots, present, wait out Speed, count the frame.
+//
+// The picture is the one a whole-buffer restore and a whole-buffer present per frame would give,
+// but a frame touches only what changed: the rectangles drawn last frame are restored from the
+// backdrop and presented together with this frame's icons.
+#include <algorithm>
+#include <limits>
+
 #include "Desktop.h"
 
 namespace hoverkin {
+
+namespace {
+
+// At most ten restored rectangles and ten icons per frame.
+constexpr std::size_t kMaxDirty = 20;
+
+TRect Bounds(const TBitmap& b) {
+  return {0, 0, b.Width(), b.Height()};
+}
+
+TRect Intersect(const TRect& a, const TRect& b) {
+  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+          std::min(a.Bottom, b.Bottom)};
+}
+
+// Asks the cache for the rows of `r` in `b`, all at once before they are used: on a large screen
+// the rows an icon moves into are rarely cached, and fetched one by one they cost more than the
+// drawing itself. (GCC takes a function that only prefetches for one without effect and drops
+// its calls; noipa keeps them.)
+template <int kForWriting>
+#if __has_cpp_attribute(gnu::noipa)
+[[gnu::noipa]]
+#endif
+void Prefetch(const TBitmap& b, TRect r) {
+  r = Intersect(r, Bounds(b));
+  constexpr int kPixelsPerLine = 16;  // 64-byte cache lines
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const Pixel* row = b.Row(y);
+    for (int x = r.Left; x < r.Right; x += kPixelsPerLine) {
+      __builtin_prefetch(row + x, kForWriting);
+    }
+    if (r.Left < r.Right) __builtin_prefetch(row + r.Right - 1, kForWriting);
+  }
+}
+
+}  // namespace
+
 void TDesktopWindow::BeginFrame() {
   in_frame_ = true;
   frame_start_ = ticks_.GetTickCount();
+  dirty_.reserve(kMaxDirty + 1);
+  drawn_last_frame_.reserve(kMaxDirty);
+  dirty_.clear();
+
+  // A show handler cut short may have left any of these missing: draw nothing from them.
+  TBitmap* work = WorkBitmap.get();
+  const TBitmap* back = BackBitmap.get();
+  const TImageList* icons = IconList.get();
+  const auto view = [](const TBitmap* b) {
+    return b ? BitmapView{b, b->Width(), b->Height()} : BitmapView{};
+  };
+
+  // The slots move first: moving reads no pixels and drawing changes no slot, so the picture is
+  // the one of moving and drawing each slot in turn, while every row the frame will touch can be
+  // asked for at once.
+  for (std::int16_t slot = 1; slot <= 10; ++slot) MoveSlot(slot);
+
+  bool whole = work == nullptr || view(work) != presented_;
+  const bool restore = work && Footmark == 0 && back;
+  const bool restore_rects = restore && !whole && view(back) == restored_from_;
+  if (restore_rects) {
+    for (const TRect& r : drawn_last_frame_) Prefetch<0>(*back, r);
+  }
+  if (work && icons) {
+    for (std::size_t s = 1; s <= 10; ++s) {
+      if (SlotIcon[s] < 0) continue;
+      const int x = SlotX[s], y = SlotY[s];
+      Prefetch<1>(*work, {x, y, x + icons->Width(), y + icons->Height()});
+    }
+  }
+
+  if (restore_rects) {
+    for (const TRect& r : drawn_last_frame_) CopyRect(*work, *back, r);
+    dirty_.insert(dirty_.end(), drawn_last_frame_.begin(), drawn_last_frame_.end());
+  } else if (restore) {
+    Draw(*work, 0, 0, *back);
+    whole = true;
+  }
+  // Trails (or nothing to restore from) leave the buffer as it is.
+  restored_from_ = restore ? view(back) : BitmapView{};
+
+  const std::size_t first_icon = dirty_.size();
+  for (std::size_t s = 1; s <= 10; ++s) {
+    if (SlotIcon[s] < 0 || !work || !icons) continue;
+    const TIcon* icon = icons->Icon(SlotIcon[s]);
+    if (!icon || icon->Empty()) continue;
+    const int x = SlotX[s], y = SlotY[s];
+    DrawIcon(*work, x, y, *icon);
+    const TRect r =
+        Intersect({x, y, x + icon->Image.Width(), y + icon->Image.Height()}, Bounds(*work));
+    if (!r.Empty()) dirty_.push_back(r);
+  }
+  drawn_last_frame_.assign(dirty_.begin() + static_cast<std::ptrdiff_t>(first_icon), dirty_.end());
+
+  if (!work) {
+    presented_ = {};
+    return;
+  }
+  if (whole) {
+    dirty_.clear();
+    if (!work->Empty()) dirty_.push_back(Bounds(*work));
+  }
+  host_.Present(*work, dirty_);
+  presented_ = view(work);
 }
+
 std::int32_t TDesktopWindow::FrameTimeLeft() {
-  return Speed - TicksElapsed(frame_start_, ticks_.GetTickCount());
+  if (Speed <= 0) return 0;
+  const std::int64_t left = std::int64_t{Speed} - TicksElapsed(frame_start_, ticks_.GetTickCount());
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(left, std::numeric_limits<std::int32_t>::max()));
 }
+
 void TDesktopWindow::EndFrame() {
   if (FrameCount < 10) ++FrameCount;
   in_frame_ = false;
 }
+
 void TDesktopWindow::AppIdle(bool& Done) {
   BeginFrame();
+  // Polls, reading the clock once per ten pump calls.
   while (FrameTimeLeft() > 0) {
     for (int i = 0; i < 10; ++i) host_.ProcessMessages();
   }
   EndFrame();
   Done = false;
 }
+
 }  // namespace hoverkin

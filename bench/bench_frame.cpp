@@ -1,0 +1,112 @@
+// One frame's cost (draw and present, no wait) at a small and a 4K screen with icons flying: the
+// cost follows the icons, not the screen. Also counts heap allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "Desktop.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace hoverkin {
+namespace {
+
+class NullHost final : public DesktopHost {
+ public:
+  NullHost(int w, int h) : w_(w), h_(h) {}
+  int Width() const override { return w_; }
+  int Height() const override { return h_; }
+  int ScreenWidth() const override { return w_; }
+  int ScreenHeight() const override { return h_; }
+  TPoint ClientOrigin() const override { return {}; }
+  TBitmap CaptureScreen(int, int, int w, int h) override { return TBitmap(w, h); }
+  void ShowCursor(bool) override {}
+  void Close() override {}
+  void ShowLoadingNotice() override {}
+  void ReleaseLoadingNotice() override {}
+  void Present(const TBitmap& work, std::span<const TRect> dirty) override {
+    benchmark::DoNotOptimize(work.Bits());
+    benchmark::DoNotOptimize(dirty.data());
+  }
+
+ private:
+  int w_, h_;
+};
+
+class ClockStub final : public TickSource {
+ public:
+  std::uint32_t GetTickCount() override { return 0; }
+};
+
+TIcon BenchIcon(int seed) {
+  TIcon icon;
+  icon.Image.SetSize(32, 32);
+  icon.Mask.SetSize(32, 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const bool clear = (x + y + seed) % 4 == 0;
+      icon.Mask.Set(x, y, clear ? kWhite : kBlack);
+      icon.Image.Set(x, y, clear ? 0 : 0x00123456u * static_cast<Pixel>(seed + 1) & kColourBits);
+    }
+  }
+  return icon;
+}
+
+void BM_Frame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  NullHost host(w, h);
+  SystemRandom random(42);
+  ClockStub ticks;
+  TDesktopWindow window(host, random, ticks, "", 0, "/s");
+  window.Speed = 0;
+  window.SpeedGear = 5;  // small steps: long flights, so most slots are in the air
+  window.IconList = std::make_unique<TImageList>();
+  for (int i = 0; i < 10; ++i) window.IconList->AddIcon(BenchIcon(i));
+  window.BackBitmap = std::make_unique<TBitmap>(w, h);
+  window.BackBitmap->Fill(0xFF336699u);
+  window.WorkBitmap = std::make_unique<TBitmap>(*window.BackBitmap);
+  window.IconPicture = std::make_unique<TIcon>();
+  window.SlotIcon.fill(-1);
+  for (int i = 0; i < 20; ++i) {  // the first, whole-buffer frame and the launches
+    window.BeginFrame();
+    window.EndFrame();
+  }
+
+  long flying = 0;
+  const long allocations_before = g_allocations.load();
+  for (auto _ : state) {
+    window.BeginFrame();
+    window.EndFrame();
+    for (std::size_t s = 1; s <= 10; ++s) flying += window.SlotIcon[s] >= 0;
+  }
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["icons"] = static_cast<double>(flying) / frames;
+  state.counters["allocs/frame"] =
+      static_cast<double>(g_allocations.load() - allocations_before) / frames;
+}
+
+BENCHMARK(BM_Frame)->Args({640, 480})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace hoverkin
+
+BENCHMARK_MAIN();

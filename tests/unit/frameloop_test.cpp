@@ -1,0 +1,458 @@
+// The frame loop: timing and pumping, frame counting, and the pictures it presents.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Desktop.h"
+#include "fake_host.h"
+#include "icon_fixtures.h"
+
+namespace hoverkin {
+namespace {
+
+using testing::FakeHost;
+using testing::FakeTicks;
+using testing::ScriptedRandom;
+
+constexpr Pixel kMagenta = 0xFFFF00FFu;
+
+// A host that keeps what the window would show: each Present copies only the dirty rectangles.
+class ScreenHost : public FakeHost {
+ public:
+  TBitmap shown;
+  std::function<void()> on_present;
+  void Present(const TBitmap& work, std::span<const TRect> dirty) override {
+    FakeHost::Present(work, dirty);
+    if (shown.Width() != work.Width() || shown.Height() != work.Height()) {
+      shown.SetSize(work.Width(), work.Height());
+      shown.Fill(kMagenta);  // whatever the window held before
+    }
+    for (const TRect& r : dirty) {
+      EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= work.Width() &&
+                  r.Bottom <= work.Height() && !r.Empty())
+          << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+      CopyRect(shown, work, r);
+    }
+    if (on_present) on_present();
+  }
+};
+
+// Never launches: Random(5) is always 4.
+class NoLaunchRandom : public RandomSource {
+ public:
+  int draws = 0;
+  void Randomize() override {}
+  std::int32_t Random(std::int32_t n) override {
+    ++draws;
+    return n == 5 ? 4 : 0;
+  }
+};
+
+// Counts clock readings; the pump moves the clock on.
+class CountingTicks : public TickSource {
+ public:
+  std::uint32_t now = 0;
+  int reads = 0;
+  std::uint32_t GetTickCount() override {
+    ++reads;
+    return now;
+  }
+};
+
+TBitmap Noise(int w, int h, std::uint64_t seed) {
+  SystemRandom random(seed);
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) b.Set(x, y, kBlack | static_cast<Pixel>(random.Random(1 << 24)));
+  }
+  return b;
+}
+
+// ---- Timing ----
+
+struct TimingFixture {
+  FakeHost host;
+  NoLaunchRandom random;
+  CountingTicks ticks;
+  TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+  int pumps = 0;
+  TimingFixture() {
+    window.SlotIcon.fill(-1);
+    host.on_process_messages = [this] {
+      ++pumps;
+      ++ticks.now;
+    };
+  }
+};
+
+TEST(FrameTiming, WaitPumpsTenTimesPerClockReadingUntilSpeedHasPassed) {
+  struct Case {
+    std::uint32_t start;
+    std::int32_t speed;
+    int pumps;
+  };
+  const Case cases[] = {
+      {1000, 100, 100},
+      {0xFFFFFFF0u, 100, 100},  // a wrap mid-frame still waits 100 ms
+      {0x7FFFFFF0u, 100, 100},
+      {0, 5, 10},
+      {0, 0, 0},
+      {123, -5, 0},
+      {0xFFFFFFFFu, INT_MIN, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "start " << c.start << " speed " << c.speed);
+    TimingFixture f;
+    f.ticks.now = c.start;
+    f.window.Speed = c.speed;
+    bool done = true;
+    f.window.AppIdle(done);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(f.pumps, c.pumps);
+    EXPECT_EQ(f.ticks.now - c.start, static_cast<std::uint32_t>(c.pumps));
+    if (c.speed > 0) {
+      EXPECT_EQ(f.pumps, 10 * (f.ticks.reads - 2));  // start, then one per batch
+    }
+    EXPECT_EQ(f.window.FrameCount, 1);
+  }
+}
+
+TEST(FrameTiming, DrawingThatTakesSpeedOrLongerDoesNotPump) {
+  const std::pair<std::uint32_t, int> cases[] = {{150, 0}, {100, 0}, {99, 10}};
+  for (auto [drawing_ms, pumps] : cases) {
+    ScreenHost host;
+    NoLaunchRandom random;
+    FakeTicks ticks;
+    TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+    window.SlotIcon.fill(-1);
+    window.WorkBitmap = std::make_unique<TBitmap>(64, 64);
+    window.Speed = 100;
+    ticks.now = 0xFFFFFFA0u;
+    host.on_present = [&] { ticks.now += drawing_ms; };
+    int pumped = 0;
+    host.on_process_messages = [&] {
+      ++pumped;
+      ++ticks.now;
+    };
+    bool done = true;
+    window.AppIdle(done);
+    EXPECT_EQ(pumped, pumps) << drawing_ms;
+  }
+}
+
+TEST(FrameTiming, FrameCountStopsAtTen) {
+  TimingFixture f;
+  bool done = true;
+  for (int frame = 1; frame <= 12; ++frame) {
+    f.window.AppIdle(done);
+    EXPECT_FALSE(done);
+    if (frame == 3) {
+      EXPECT_EQ(f.window.FrameCount, 3);
+    }
+  }
+  EXPECT_EQ(f.window.FrameCount, 10);
+}
+
+TEST(FrameTiming, CloseDuringTheWaitFinishesThatFrame) {
+  TimingFixture f;
+  f.window.Speed = 50;
+  f.window.StopOnKey = true;
+  f.window.StopOnMouseMove = true;
+  int closed_in_frame = 0;
+  f.host.on_process_messages = [&] {
+    ++f.pumps;
+    ++f.ticks.now;
+    f.window.FormMouseMove();  // the tenth frame is not complete while it waits
+    if (f.window.FrameCount == 9 && f.host.close_calls == 0) {
+      f.window.FormKeyDown();
+      closed_in_frame = f.window.FrameCount + 1;
+    }
+  };
+  bool done = true;
+  for (int frame = 0; frame < 10; ++frame) f.window.AppIdle(done);
+  EXPECT_EQ(f.host.close_calls, 1);
+  EXPECT_EQ(f.pumps, 10 * 50);  // the closing frame still waited out its period
+  EXPECT_EQ(f.window.FrameCount, 10);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(closed_in_frame, 10);
+  f.window.FormMouseMove();
+  EXPECT_EQ(f.host.close_calls, 2);
+}
+
+TEST(FrameTiming, ThePlatformCutMatchesAppIdle) {
+  TimingFixture f;
+  f.window.WorkBitmap = std::make_unique<TBitmap>(16, 16);
+  f.window.Speed = 60;
+  f.ticks.now = 0xFFFFFFF0u;
+  f.window.BeginFrame();
+  EXPECT_TRUE(f.window.InFrame());
+  EXPECT_EQ(f.host.presents.size(), 1u);
+  EXPECT_EQ(f.window.FrameTimeLeft(), 60);
+  f.ticks.now = 0x10;  // 32 ms later, across the wrap
+  EXPECT_EQ(f.window.FrameTimeLeft(), 28);
+  f.ticks.now = 0x2C;
+  EXPECT_EQ(f.window.FrameTimeLeft(), 0);
+  f.ticks.now = 0x40;
+  EXPECT_EQ(f.window.FrameTimeLeft(), -20);
+  f.window.Speed = INT_MAX;  // a clock read as before the start must not overflow
+  f.ticks.now = 0xFFFFFFE0u;
+  EXPECT_EQ(f.window.FrameTimeLeft(), INT_MAX);
+  f.window.Speed = -7;
+  EXPECT_LE(f.window.FrameTimeLeft(), 0);
+  EXPECT_EQ(f.window.FrameCount, 0);
+  f.window.EndFrame();
+  EXPECT_FALSE(f.window.InFrame());
+  EXPECT_EQ(f.window.FrameCount, 1);
+  EXPECT_EQ(f.host.presents.size(), 1u);
+  EXPECT_EQ(f.pumps, 0);
+}
+
+// ---- Pictures ----
+
+class FramePixels : public ::testing::Test {
+ protected:
+  static constexpr Pixel kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBack = 0xFF202020u;
+  FramePixels() {
+    window.IconList = std::make_unique<TImageList>();
+    window.IconList->AddIcon(testing::SolidIcon(kRed));
+    window.IconList->AddIcon(testing::SolidIcon(kGreen));
+    window.BackBitmap = std::make_unique<TBitmap>(640, 480);
+    window.BackBitmap->Fill(kBack);
+    window.WorkBitmap = std::make_unique<TBitmap>(*window.BackBitmap);
+    window.IconPicture = std::make_unique<TIcon>();
+    window.SlotIcon.fill(-1);
+    window.SpeedGear = 1;
+  }
+  void Frame() {
+    window.BeginFrame();
+    window.EndFrame();
+    ASSERT_TRUE(random.Exhausted());
+    ASSERT_EQ(host.shown, *window.WorkBitmap);
+  }
+  void Idle(int slots) {
+    for (int i = 0; i < slots; ++i) random.Expect(5, 4);
+  }
+  Pixel At(int x, int y) const { return window.WorkBitmap->At(x, y); }
+
+  ScreenHost host;
+  ScriptedRandom random;
+  FakeTicks ticks;
+  TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+};
+
+TEST_F(FramePixels, HigherSlotLiesOnTop) {
+  for (auto [x, icon] : {std::pair{100, 0}, std::pair{110, 1}}) {
+    random.Expect(5, 0);
+    random.Expect(607, x);
+    random.Expect(2, icon);
+    random.Expect(100, 50);
+    random.Expect(45, 0);
+  }
+  Idle(8);
+  Frame();
+  EXPECT_EQ(At(100, 0), kRed);
+  EXPECT_EQ(At(109, 31), kRed);
+  EXPECT_EQ(At(110, 0), kGreen);
+  EXPECT_EQ(At(131, 31), kGreen);
+  EXPECT_EQ(At(141, 31), kGreen);
+  EXPECT_EQ(At(142, 0), kBack);
+  EXPECT_EQ(At(100, 32), kBack);
+}
+
+TEST_F(FramePixels, WithoutTrailsOnlyTheCurrentPictureStays) {
+  for (int footmark : {0, 1}) {
+    SCOPED_TRACE(footmark);
+    window.Footmark = footmark;
+    window.WorkBitmap = std::make_unique<TBitmap>(*window.BackBitmap);
+    window.SlotIcon.fill(-1);
+    // Slot 1 from the top at X = 0 with the widest step left: drawn once at (0, 0).
+    random.Expect(5, 0);
+    random.Expect(607, 0);
+    random.Expect(2, 0);
+    random.Expect(100, 0);
+    random.Expect(45, 10);
+    // Slot 2 from the left at Y = 100, 5 pixels a frame to the right.
+    random.Expect(5, 2);
+    random.Expect(447, 100);
+    random.Expect(2, 1);
+    random.Expect(45, 0);
+    random.Expect(100, 50);
+    Idle(8);
+    Frame();
+    EXPECT_EQ(At(0, 0), kRed);
+    EXPECT_EQ(At(0, 100), kGreen);
+
+    Idle(8);  // slot 1 ends its flight without moving and is not launched again this frame
+    Frame();
+    EXPECT_EQ(window.SlotIcon[1], -1);
+    EXPECT_EQ(window.SlotX[1], 0);
+    EXPECT_EQ(window.SlotY[1], 0);
+    EXPECT_EQ(window.SlotX[2], 5);
+    EXPECT_EQ(At(0, 0), footmark ? kRed : kBack);
+    EXPECT_EQ(At(4, 131), footmark ? kGreen : kBack);
+    EXPECT_EQ(At(5, 100), kGreen);
+    EXPECT_EQ(At(36, 131), kGreen);
+    EXPECT_EQ(At(37, 100), kBack);
+  }
+}
+
+// The presented picture equals a whole-buffer restore and present per frame, over many random
+// frames, with window sizes that match, exceed and undercut the bitmaps.
+TEST(FrameReference, DirtyRectanglesGiveTheWholeBufferPicture) {
+  struct Case {
+    int footmark, back_w, back_h;  // footmark -1: trails on and off by turns
+  };
+  const Case cases[] = {{0, 160, 120}, {1, 160, 120}, {0, 100, 80}, {2, 130, 140}, {-1, 160, 120}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "Footmark " << c.footmark << " backdrop " << c.back_w << "x" << c.back_h);
+    ScreenHost host;
+    SystemRandom random(0x5eed + static_cast<std::uint64_t>(c.back_w));
+    FakeTicks ticks;
+    TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+    window.Footmark = c.footmark;
+    window.IconList = std::make_unique<TImageList>();
+    for (int i = 0; i < 6; ++i) window.IconList->AddIcon(testing::PatternIcon(i));
+    window.BackBitmap = std::make_unique<TBitmap>(Noise(c.back_w, c.back_h, 1));
+    window.WorkBitmap = std::make_unique<TBitmap>(Noise(160, 120, 2));  // not yet the backdrop
+    window.SlotIcon.fill(-1);
+    TBitmap expected = *window.WorkBitmap;
+
+    for (int frame = 0; frame < 400; ++frame) {
+      window.SpeedGear = frame < 200 ? 1 : 5;
+      if (c.footmark < 0) window.Footmark = frame / 50 % 2;
+      host.width = frame < 150 ? 160 : frame < 300 ? 220 : 90;
+      host.height = frame < 150 ? 120 : frame < 300 ? 170 : 60;
+      const std::size_t presents_before = host.presents.size();
+      window.BeginFrame();
+      window.EndFrame();
+
+      if (window.Footmark == 0) Draw(expected, 0, 0, *window.BackBitmap);
+      for (std::size_t s = 1; s <= 10; ++s) {
+        if (window.SlotIcon[s] < 0) continue;
+        DrawIcon(expected, window.SlotX[s], window.SlotY[s],
+                 *window.IconList->Icon(window.SlotIcon[s]));
+      }
+      ASSERT_EQ(*window.WorkBitmap, expected) << "frame " << frame;
+      ASSERT_EQ(host.shown, expected) << "frame " << frame;
+      ASSERT_EQ(host.presents.size(), presents_before + 1);
+      if (frame > 0) {
+        long area = 0;
+        for (const TRect& r : host.presents.back()) area += long{r.Width()} * r.Height();
+        ASSERT_LE(host.presents.back().size(), 20u);
+        ASSERT_LE(area, 20 * 32 * 32) << "frame " << frame;
+      }
+    }
+  }
+}
+
+TEST(FrameReference, ReplacedBitmapsArePresentedWhole) {
+  ScreenHost host;
+  NoLaunchRandom random;
+  FakeTicks ticks;
+  TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+  window.SlotIcon.fill(-1);
+  window.BackBitmap = std::make_unique<TBitmap>(Noise(64, 48, 3));
+  window.WorkBitmap = std::make_unique<TBitmap>(64, 48);
+  window.BeginFrame();
+  window.EndFrame();
+  EXPECT_EQ(host.shown, *window.BackBitmap);
+  window.BackBitmap = std::make_unique<TBitmap>(Noise(64, 48, 4));
+  window.BeginFrame();
+  EXPECT_EQ(host.shown, *window.BackBitmap);
+  window.WorkBitmap->SetSize(80, 60);
+  window.BeginFrame();
+  ASSERT_EQ(host.presents.back().size(), 1u);
+  EXPECT_EQ(host.presents.back()[0], (TRect{0, 0, 80, 60}));
+  EXPECT_EQ(host.shown, *window.WorkBitmap);
+}
+
+// ---- What a show handler cut short can leave behind ----
+
+TEST(FrameGuards, MissingObjectsAndOddSizesDrawNothingFromNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(TDesktopWindow&, ScreenHost&)> change;
+    bool presents;
+  };
+  const Case cases[] = {
+      {"no frame buffer", [](TDesktopWindow& w, ScreenHost&) { w.WorkBitmap.reset(); }, false},
+      {"no backdrop", [](TDesktopWindow& w, ScreenHost&) { w.BackBitmap.reset(); }, true},
+      {"no icon list", [](TDesktopWindow& w, ScreenHost&) { w.IconList.reset(); }, true},
+      {"no picture", [](TDesktopWindow& w, ScreenHost&) { w.IconPicture.reset(); }, true},
+      {"nothing",
+       [](TDesktopWindow& w, ScreenHost&) {
+         w.WorkBitmap.reset();
+         w.BackBitmap.reset();
+         w.IconList.reset();
+         w.IconPicture.reset();
+       },
+       false},
+      {"divisor never set", [](TDesktopWindow& w, ScreenHost&) { w.SpeedGear = 0; }, true},
+      {"empty icon list",
+       [](TDesktopWindow& w, ScreenHost&) { w.IconList = std::make_unique<TImageList>(); }, true},
+      {"20 x 20 window",
+       [](TDesktopWindow& w, ScreenHost& h) {
+         h.width = h.height = 20;
+         w.BackBitmap->SetSize(20, 20);
+         w.WorkBitmap->SetSize(20, 20);
+       },
+       true},
+      {"empty bitmaps",
+       [](TDesktopWindow& w, ScreenHost&) {
+         w.BackBitmap->SetSize(0, 0);
+         w.WorkBitmap->SetSize(0, 0);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenHost host;
+    SystemRandom random(99);
+    FakeTicks ticks;
+    TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+    window.IconList = testing::SolidIconList(10);
+    window.BackBitmap = std::make_unique<TBitmap>(Noise(640, 480, 5));
+    window.WorkBitmap = std::make_unique<TBitmap>(*window.BackBitmap);
+    window.IconPicture = std::make_unique<TIcon>();
+    window.SlotIcon.fill(-1);
+    window.SpeedGear = 5;
+    c.change(window, host);
+    bool done = true;
+    for (int frame = 0; frame < 30; ++frame) {
+      window.AppIdle(done);
+      if (window.WorkBitmap) {
+        ASSERT_EQ(host.shown, *window.WorkBitmap);
+      }
+      if (!window.IconList || window.IconList->Count() == 0 || host.width < 33) {
+        if (window.WorkBitmap && window.BackBitmap) {
+          ASSERT_EQ(*window.WorkBitmap, *window.BackBitmap);
+        }
+      }
+    }
+    EXPECT_EQ(window.FrameCount, 10);
+    EXPECT_EQ(host.presents.size(), c.presents ? 30u : 0u);
+  }
+}
+
+TEST(FrameGuards, TinyWindowDrawsNoRandomNumbers) {
+  ScreenHost host;
+  host.width = 32;
+  host.height = 200;
+  ScriptedRandom random;
+  FakeTicks ticks;
+  TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+  window.IconList = testing::SolidIconList(10);
+  window.SlotIcon.fill(-1);
+  bool done = true;
+  for (int frame = 0; frame < 5; ++frame) window.AppIdle(done);
+  EXPECT_EQ(random.draws, 0);
+  EXPECT_EQ(window.FrameCount, 5);
+}
+
+}  // namespace
+}  // namespace hoverkin
