@@ -148,6 +148,14 @@ std::optional<Candidate> ProbePng(Bytes data) {
   if (data.size() < 33 || Be32(data, 8) != 13 || std::memcmp(&data[12], "IHDR", 4) != 0) {
     return std::nullopt;
   }
+  // Every chunk must fit in the data: libpng allocates a chunk's declared length before it reads
+  // it, so a lying length would cost gigabytes before the read fails.
+  for (std::size_t at = 8; data.size() - at >= 12;) {
+    const std::uint32_t length = Be32(data, at);
+    if (length > data.size() - at - 12) return std::nullopt;
+    if (std::memcmp(&data[at + 4], "IEND", 4) == 0) break;
+    at += 12 + static_cast<std::size_t>(length);
+  }
   const std::uint32_t width = Be32(data, 16), height = Be32(data, 20);
   if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return std::nullopt;
   int channels = 0;
@@ -322,6 +330,8 @@ bool PngStart(PngReader& r, PngSource& src, png_uint_32& width, png_uint_32& hei
   png_set_user_limits(r.png, kMaxSide, kMaxSide);
   png_set_chunk_cache_max(r.png, 64);           // ancillary chunks kept
   png_set_chunk_malloc_max(r.png, 256 * 1024);  // one chunk's memory, compressed text included
+  // Only the pixels matter: skip text, colour profiles and every other ancillary chunk unread.
+  png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_read_fn(r.png, &src, PngReadData);
   png_read_info(r.png, r.info);
   png_set_expand(r.png);  // palette and low-depth grey to 8 bits, tRNS to alpha
