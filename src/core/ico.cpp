@@ -34,6 +34,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -158,26 +159,10 @@ std::optional<Candidate> ProbePng(Bytes data) {
   }
   const std::uint32_t width = Be32(data, 16), height = Be32(data, 20);
   if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return std::nullopt;
-  int channels = 0;
-  switch (data[25]) {
-    case 0:
-      channels = 1;
-      break;  // grey
-    case 2:
-      channels = 3;
-      break;  // RGB
-    case 3:
-      channels = 1;
-      break;  // palette
-    case 4:
-      channels = 2;
-      break;  // grey + alpha
-    case 6:
-      channels = 4;
-      break;  // RGBA
-    default:
-      return std::nullopt;
-  }
+  // Channels by colour type: grey, -, RGB, palette, grey + alpha, -, RGBA.
+  static constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+  const int channels = data[25] < std::size(kChannels) ? kChannels[data[25]] : 0;
+  if (channels == 0) return std::nullopt;
   Candidate c;
   c.data = data;
   c.png = true;
@@ -328,10 +313,11 @@ bool PngStart(PngReader& r, PngSource& src, png_uint_32& width, png_uint_32& hei
   if (r.info == nullptr) return false;
   if (setjmp(png_jmpbuf(r.png))) return false;
   png_set_user_limits(r.png, kMaxSide, kMaxSide);
-  png_set_chunk_cache_max(r.png, 64);           // ancillary chunks kept
-  png_set_chunk_malloc_max(r.png, 256 * 1024);  // one chunk's memory, compressed text included
-  // Only the pixels matter: skip text, colour profiles and every other ancillary chunk unread.
+  // Only the pixels matter: text, colour profiles and every other ancillary chunk are skipped
+  // unread (tRNS still counts). The two limits back that up should any be stored after all.
   png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_cache_max(r.png, 64);
+  png_set_chunk_malloc_max(r.png, 256 * 1024);
   png_set_read_fn(r.png, &src, PngReadData);
   png_read_info(r.png, r.info);
   png_set_expand(r.png);  // palette and low-depth grey to 8 bits, tRNS to alpha
@@ -370,8 +356,9 @@ TIcon DecodePng(Bytes data) {
   icon.Mask.SetSize(static_cast<int>(width), static_cast<int>(height));
   for (int y = 0; y < icon.Image.Height(); ++y) {
     const std::uint8_t* p = &rgba[static_cast<std::size_t>(y) * width * 4];
-    for (int x = 0; x < icon.Image.Width(); ++x, p += 4)
+    for (int x = 0; x < icon.Image.Width(); ++x, p += 4) {
       SetFromAlpha(icon, x, y, p[0], p[1], p[2], p[3]);
+    }
   }
   return icon;
 }

@@ -195,9 +195,9 @@ TEST_F(LoadIconFromFileTest, FilesThatCannotBeIconsAreRefusedWithoutReading) {
   std::ofstream(dir / "empty.ico").close();
   fs::create_directory(dir / "folder.ico");
   ASSERT_EQ(::mkfifo((dir / "fifo.ico").c_str(), 0600), 0);  // opening it blocking would hang
-  // Sparse, so it costs no disk; far beyond any icon.
+  // Beyond any icon file (sparse where the file system allows).
   std::ofstream(dir / "huge.ico").close();
-  fs::resize_file(dir / "huge.ico", std::uintmax_t{1} << 32);
+  fs::resize_file(dir / "huge.ico", std::uintmax_t{20} << 20);
   for (const char* name : {"missing.ico", "empty.ico", "folder.ico", "fifo.ico", "huge.ico"}) {
     EXPECT_THROW(LoadIconFromFile((dir / name).string()), EInvalidGraphic) << name;
   }
@@ -205,7 +205,7 @@ TEST_F(LoadIconFromFileTest, FilesThatCannotBeIconsAreRefusedWithoutReading) {
 
 TEST_F(LoadIconFromFileTest, HugeFileWithAValidIconAtItsStartIsStillRefused) {
   fs::copy_file(kIcoDir + "bmp4.ico", dir / "padded.ico");
-  fs::resize_file(dir / "padded.ico", std::uintmax_t{64} << 20);
+  fs::resize_file(dir / "padded.ico", std::uintmax_t{17} << 20);
   EXPECT_THROW(LoadIconFromFile((dir / "padded.ico").string()), EInvalidGraphic);
 }
 
