@@ -1,64 +1,206 @@
-// STUB: replaced by the pixels work. CopyRect, Draw and DrawIcon below are a minimal, correct
-// stand-in so the frame loop can be tested before that branch lands; take the pixels branch's file.
+// Pixel buffers and raster operations. Every operation first clips its block to both bitmaps, then
+// runs plain loops over whole rows that the compiler turns into vector code.
 #include "bitmap.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "errors.h"
 
 namespace hoverkin {
-
-namespace {
-
-// `r` cut down to the bitmap's area.
-TRect Clip(const TRect& r, const TBitmap& b) {
-  return {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, b.Width()),
-          std::min(r.Bottom, b.Height())};
-}
-
-}  // namespace
 
 void TBitmap::SetSize(int width, int height) {
   width_ = width < 0 ? 0 : width;
   height_ = height < 0 ? 0 : height;
-  pixels_.assign(static_cast<std::size_t>(width_) * height_, kWhite);
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kWhite);
 }
+
 void TBitmap::Fill(Pixel p) {
-  pixels_.assign(pixels_.size(), p);
+  std::fill(pixels_.begin(), pixels_.end(), p);
 }
-void BitBlt(TBitmap&, int, int, int, int, const TBitmap&, int, int, RasterOp) {}
+
+namespace {
+
+// A block of w x h pixels at (dx, dy) in the target and (sx, sy) in the source, after clipping.
+struct Block {
+  int dx, dy, sx, sy, w, h;
+};
+
+// Clips the block to a target of dw x dh and a source of sw x sh. Works in 64 bits so that no
+// caller's coordinates can overflow. Returns false when nothing is left.
+bool ClipBlock(long long dx, long long dy, long long w, long long h, long long sx, long long sy,
+               long long dw, long long dh, long long sw, long long sh, Block& out) {
+  if (dx < 0) sx -= dx, w += dx, dx = 0;
+  if (dy < 0) sy -= dy, h += dy, dy = 0;
+  if (sx < 0) dx -= sx, w += sx, sx = 0;
+  if (sy < 0) dy -= sy, h += sy, sy = 0;
+  w = std::min({w, dw - dx, sw - sx});
+  h = std::min({h, dh - dy, sh - sy});
+  if (w <= 0 || h <= 0) return false;
+  out = {static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(sx),
+         static_cast<int>(sy), static_cast<int>(w),  static_cast<int>(h)};
+  return true;
+}
+
+void CopyRow(Pixel* d, const Pixel* s, int n) {
+  std::memmove(d, s, static_cast<std::size_t>(n) * sizeof(Pixel));
+}
+
+void AndRow(Pixel* __restrict d, const Pixel* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] &= s[i] | kBlack;
+}
+
+void NotRow(Pixel* __restrict d, const Pixel* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] = ~s[i] | kBlack;
+}
+
+void AndConstRow(Pixel* d, Pixel p, int n) {
+  for (int i = 0; i < n; ++i) d[i] &= p;
+}
+
+void IconRow(Pixel* __restrict d, const Pixel* __restrict mask, const Pixel* __restrict image,
+             int n) {
+  for (int i = 0; i < n; ++i) d[i] = (d[i] & (mask[i] | kBlack)) ^ (image[i] & kColourBits);
+}
+
+std::uint16_t Le16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+}  // namespace
+
+void BitBlt(TBitmap& dst, int dx, int dy, int w, int h, const TBitmap& src, int sx, int sy,
+            RasterOp op) {
+  if (&dst == &src && op != RasterOp::SrcCopy) {
+    // The element loops assume separate buffers; a block onto itself is rare enough to copy.
+    const TBitmap copy = src;
+    BitBlt(dst, dx, dy, w, h, copy, sx, sy, op);
+    return;
+  }
+  Block b;
+  if (!ClipBlock(dx, dy, w, h, sx, sy, dst.Width(), dst.Height(), src.Width(), src.Height(), b)) {
+    return;
+  }
+  // Rows go bottom-up when a block moves down within one bitmap, so no source row is overwritten
+  // before it is read; memmove covers overlap within a row.
+  const bool reverse = &dst == &src && b.dy > b.sy;
+  for (int i = 0; i < b.h; ++i) {
+    const int row = reverse ? b.h - 1 - i : i;
+    Pixel* d = dst.Row(b.dy + row) + b.dx;
+    const Pixel* s = src.Row(b.sy + row) + b.sx;
+    switch (op) {
+      case RasterOp::SrcCopy:
+        CopyRow(d, s, b.w);
+        break;
+      case RasterOp::SrcAnd:
+        AndRow(d, s, b.w);
+        break;
+      case RasterOp::NotSrcCopy:
+        NotRow(d, s, b.w);
+        break;
+    }
+  }
+}
 
 void Draw(TBitmap& dst, int x, int y, const TBitmap& src) {
-  const TRect r = Clip({x, y, x + src.Width(), y + src.Height()}, dst);
-  if (r.Empty()) return;
-  for (int row = r.Top; row < r.Bottom; ++row) {
-    std::copy_n(src.Row(row - y) + (r.Left - x), r.Width(), dst.Row(row) + r.Left);
-  }
+  BitBlt(dst, x, y, src.Width(), src.Height(), src, 0, 0, RasterOp::SrcCopy);
 }
 
-void CopyRect(TBitmap& dst, const TBitmap& src, const TRect& rect) {
-  const TRect r = Clip(Clip(rect, dst), src);
+void CopyRect(TBitmap& dst, const TBitmap& src, const TRect& r) {
   if (r.Empty()) return;
-  for (int row = r.Top; row < r.Bottom; ++row) {
-    std::copy_n(src.Row(row) + r.Left, r.Width(), dst.Row(row) + r.Left);
-  }
+  BitBlt(dst, r.Left, r.Top, r.Width(), r.Height(), src, r.Left, r.Top, RasterOp::SrcCopy);
 }
 
-TPattern8 LoadPattern(std::span<const std::uint8_t>) {
-  return {};
+TPattern8 LoadPattern(std::span<const std::uint8_t> bmp) {
+  // BITMAPFILEHEADER (14 bytes), then a BITMAPINFOHEADER or a later, longer version.
+  constexpr std::size_t kFileHeader = 14;
+  if (bmp.size() < kFileHeader + 40 || bmp[0] != 'B' || bmp[1] != 'M') {
+    throw EInvalidGraphic("Bitmap image is not valid");
+  }
+  const std::uint32_t info_size = Le32(bmp, 14);
+  const auto width = static_cast<std::int32_t>(Le32(bmp, 18));
+  const auto height = static_cast<std::int32_t>(Le32(bmp, 22));
+  const std::uint16_t bit_count = Le16(bmp, 28);
+  const std::uint32_t compression = Le32(bmp, 30);
+  std::uint32_t colours = Le32(bmp, 46);
+  const std::uint32_t bits_at = Le32(bmp, 10);
+  if (colours == 0) colours = 2;
+  if (info_size < 40 || info_size > 1024 || width != 8 || (height != 8 && height != -8) ||
+      bit_count != 1 || compression != 0 || colours > 2) {
+    throw EInvalidGraphic("Bitmap image is not valid");
+  }
+  const std::size_t palette_at = kFileHeader + info_size;
+  constexpr std::size_t kStride = 4;  // 8 bits padded to a 32-bit boundary
+  if (palette_at + 4u * colours > bmp.size() || bits_at > bmp.size() ||
+      bmp.size() - bits_at < 8 * kStride) {
+    throw EInvalidGraphic("Bitmap image is not valid");
+  }
+  // Which bit value paints white is the palette's word; entries are black or white, so one
+  // component decides. An index beyond the palette counts as black.
+  std::array<bool, 2> white{};
+  for (std::uint32_t i = 0; i < colours; ++i) white[i] = bmp[palette_at + 4 * i + 1] >= 0x80;
+  TPattern8 pattern;
+  for (int y = 0; y < 8; ++y) {
+    // Rows are stored bottom-up unless the height is negative.
+    const int stored = height > 0 ? 7 - y : y;
+    const std::uint8_t bits = bmp[bits_at + static_cast<std::size_t>(stored) * kStride];
+    std::uint8_t row = 0;
+    for (int x = 0; x < 8; ++x) {
+      const int bit = (bits >> (7 - x)) & 1;
+      if (white[static_cast<std::size_t>(bit)]) row = static_cast<std::uint8_t>(row | 0x80 >> x);
+    }
+    pattern.rows[y] = row;
+  }
+  return pattern;
 }
-void MaskPenRectangle(TBitmap&, const TRect&, const TPattern8&) {}
+
+void MaskPenRectangle(TBitmap& dst, const TRect& r, const TPattern8& brush) {
+  if (r.Empty()) return;
+  const int x0 = std::max(r.Left, 0), x1 = std::min(r.Right, dst.Width());
+  const int y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, dst.Height());
+  if (x0 >= x1 || y0 >= y1) return;
+  // The brush as whole rows: row y & 7 of the pattern spread over every column, so the fill is one
+  // AND of two rows. Built once per pattern row that is used.
+  std::array<std::vector<Pixel>, 8> brush_rows;
+  auto brush_row = [&](int y) -> const Pixel* {
+    auto& row = brush_rows[static_cast<std::size_t>(y & 7)];
+    if (row.empty()) {
+      row.resize(static_cast<std::size_t>(x1));
+      for (int x = 0; x < x1; ++x)
+        row[static_cast<std::size_t>(x)] = brush.White(x, y) ? kWhite : kBlack;
+    }
+    return row.data();
+  };
+  // The pen: the outermost pixels of r, black; under AND they turn black.
+  const int last_col = r.Right - 1, last_row = r.Bottom - 1;
+  for (int y = y0; y < y1; ++y) {
+    Pixel* row = dst.Row(y);
+    if (y == r.Top || y == last_row) {
+      AndConstRow(row + x0, kBlack, x1 - x0);
+      continue;
+    }
+    const int fill0 = std::max(r.Left + 1, x0), fill1 = std::min(last_col, x1);
+    if (fill0 < fill1) AndRow(row + fill0, brush_row(y) + fill0, fill1 - fill0);
+    if (r.Left >= x0) row[r.Left] &= kBlack;
+    if (last_col < x1) row[last_col] &= kBlack;
+  }
+}
 
 void DrawIcon(TBitmap& dst, int x, int y, const TIcon& icon) {
   if (icon.Empty()) return;
   const int w = std::min(icon.Image.Width(), icon.Mask.Width());
   const int h = std::min(icon.Image.Height(), icon.Mask.Height());
-  const TRect r = Clip({x, y, x + w, y + h}, dst);
-  for (int row = r.Top; row < r.Bottom; ++row) {
-    const Pixel* image = icon.Image.Row(row - y);
-    const Pixel* mask = icon.Mask.Row(row - y);
-    Pixel* out = dst.Row(row);
-    for (int col = r.Left; col < r.Right; ++col) {
-      out[col] = (out[col] & (mask[col - x] | ~kColourBits)) ^ (image[col - x] & kColourBits);
-    }
+  Block b;
+  if (!ClipBlock(x, y, w, h, 0, 0, dst.Width(), dst.Height(), w, h, b)) return;
+  for (int i = 0; i < b.h; ++i) {
+    IconRow(dst.Row(b.dy + i) + b.dx, icon.Mask.Row(b.sy + i) + b.sx,
+            icon.Image.Row(b.sy + i) + b.sx, b.w);
   }
 }
 

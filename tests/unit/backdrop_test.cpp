@@ -1,0 +1,172 @@
+// The backdrop as FormShow leaves it: the captured screen in the look BackState chooses, and the
+// frame buffer as a copy of it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <functional>
+#include <vector>
+
+#include "Desktop.h"
+#include "fake_host.h"
+
+namespace hoverkin {
+namespace {
+
+using testing::FakeHost;
+using testing::FakeTicks;
+using testing::ScriptedRandom;
+
+// Counts the captures and remembers their rectangles.
+class CapturingHost : public FakeHost {
+ public:
+  std::vector<std::array<int, 4>> captures;
+  TBitmap CaptureScreen(int x, int y, int w, int h) override {
+    captures.push_back({x, y, w, h});
+    return FakeHost::CaptureScreen(x, y, w, h);
+  }
+};
+
+// Every component set and none all ones, so AND, NOT and black are all visible.
+Pixel ScreenPixel(int x, int y) {
+  return kBlack | static_cast<Pixel>(0x40 + x % 0x80) << 16 |
+         static_cast<Pixel>(0x40 + y % 0x80) << 8 | 0x99u;
+}
+
+class Backdrop : public ::testing::Test {
+ protected:
+  void SetScreen(int w, int h) {
+    host.screen_width = host.width = w;
+    host.screen_height = host.height = h;
+    host.screen.SetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) host.screen.Set(x, y, ScreenPixel(x, y));
+    }
+  }
+
+  // FormCreate with no settings file, then the BackState under test, then FormShow.
+  TDesktopWindow& Show(std::int32_t back_state) {
+    window = std::make_unique<TDesktopWindow>(
+        host, random, ticks, ::testing::TempDir() + "/no-such-dir/Hoverkin.INI", 0, "/s");
+    window->FormCreate();
+    window->BackState = back_state;
+    window->FormShow();
+    return *window;
+  }
+
+  CapturingHost host;
+  ScriptedRandom random;
+  FakeTicks ticks;
+  std::unique_ptr<TDesktopWindow> window;
+};
+
+TEST_F(Backdrop, EachBackStateGivesItsLook) {
+  constexpr int W = 40, H = 30;
+  auto ring = [](int x, int y) { return x == 0 || y == 0 || x == W - 1 || y == H - 1; };
+  auto negative = [](Pixel p) { return ~p | kBlack; };
+  struct Case {
+    std::int32_t back_state;
+    bool captures;
+    std::function<Pixel(int, int)> want;
+  };
+  const Case cases[] = {
+      {0, true, [](int x, int y) { return ScreenPixel(x, y); }},
+      {1, true,
+       [&](int x, int y) { return ring(x, y) || (x + y) % 2 == 0 ? kBlack : ScreenPixel(x, y); }},
+      {2, true,
+       [&](int x, int y) {
+         return !ring(x, y) && x % 2 == 1 && y % 2 == 1 ? ScreenPixel(x, y) : kBlack;
+       }},
+      {3, true, [](int, int) { return kBlack; }},
+      {4, true, [&](int x, int y) { return negative(ScreenPixel(x, y)); }},
+      {5, false, [](int, int) { return kWhite; }},
+      {-1, false, [](int, int) { return kWhite; }},
+      {INT_MIN, false, [](int, int) { return kWhite; }},
+      {INT_MAX, false, [](int, int) { return kWhite; }},
+  };
+  for (const auto& c : cases) {
+    SetScreen(W, H);
+    host.captures.clear();
+    const TDesktopWindow& w = Show(c.back_state);
+    ASSERT_TRUE(w.BackBitmap && w.WorkBitmap);
+    ASSERT_EQ(w.BackBitmap->Width(), W);
+    ASSERT_EQ(w.BackBitmap->Height(), H);
+    int wrong = 0;
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        if (w.BackBitmap->At(x, y) != c.want(x, y) && ++wrong <= 3) {
+          ADD_FAILURE() << "BackState " << c.back_state << " pixel " << x << "," << y << ": "
+                        << std::hex << w.BackBitmap->At(x, y) << " want " << c.want(x, y);
+        }
+      }
+    }
+    EXPECT_EQ(*w.WorkBitmap, *w.BackBitmap) << "BackState " << c.back_state;
+    EXPECT_NE(w.WorkBitmap.get(), w.BackBitmap.get());
+    EXPECT_EQ(host.captures.size(), c.captures ? 1u : 0u) << "BackState " << c.back_state;
+  }
+}
+
+TEST_F(Backdrop, DimmedLooksAtTheNamedPixels) {
+  SetScreen(40, 30);
+  {
+    const TBitmap& b = *Show(1).BackBitmap;
+    EXPECT_EQ(b.At(0, 0), kBlack);
+    EXPECT_EQ(b.At(1, 2), ScreenPixel(1, 2));
+    EXPECT_EQ(b.At(9, 10), ScreenPixel(9, 10)) << "the pattern repeats every 8 pixels";
+    EXPECT_EQ(b.At(2, 2), kBlack);
+    // The pen ring is black even where x + y is odd.
+    EXPECT_EQ(b.At(1, 0), kBlack);
+    EXPECT_EQ(b.At(0, 1), kBlack);
+    EXPECT_EQ(b.At(39, 2), kBlack);
+    EXPECT_EQ(b.At(2, 29), kBlack);
+  }
+  {
+    const TBitmap& b = *Show(2).BackBitmap;
+    EXPECT_EQ(b.At(1, 1), ScreenPixel(1, 1));
+    EXPECT_EQ(b.At(9, 9), ScreenPixel(9, 9));
+    EXPECT_EQ(b.At(2, 1), kBlack);
+    EXPECT_EQ(b.At(1, 2), kBlack);
+    EXPECT_EQ(b.At(2, 2), kBlack);
+    EXPECT_EQ(b.At(39, 1), kBlack) << "ring, though x and y are odd";
+    EXPECT_EQ(b.At(1, 29), kBlack);
+  }
+  {
+    const TBitmap& b = *Show(0).BackBitmap;
+    EXPECT_EQ(b.At(0, 0), ScreenPixel(0, 0)) << "no ring without a pattern";
+    EXPECT_EQ(b.At(39, 29), ScreenPixel(39, 29));
+  }
+}
+
+TEST_F(Backdrop, ScreenSizedBitmapsCapturedFromTheScreenOrigin) {
+  SetScreen(800, 600);
+  const TDesktopWindow& w = Show(1);
+  EXPECT_EQ(w.BackBitmap->Width(), 800);
+  EXPECT_EQ(w.BackBitmap->Height(), 600);
+  EXPECT_EQ(w.WorkBitmap->Width(), 800);
+  EXPECT_EQ(w.WorkBitmap->Height(), 600);
+  EXPECT_EQ(*w.WorkBitmap, *w.BackBitmap);
+  ASSERT_EQ(host.captures.size(), 1u);
+  EXPECT_EQ(host.captures[0], (std::array<int, 4>{0, 0, 800, 600}));
+}
+
+TEST_F(Backdrop, PreviewCapturesFromTheWindowOriginBlackBeyondTheScreen) {
+  SetScreen(100, 80);
+  host.width = 40;  // the preview window is small, the backdrop is still screen-sized
+  host.height = 30;
+  host.origin = {30, 20};
+  const TDesktopWindow& w = Show(0);
+  ASSERT_EQ(host.captures.size(), 1u);
+  EXPECT_EQ(host.captures[0], (std::array<int, 4>{30, 20, 100, 80}));
+  ASSERT_EQ(w.BackBitmap->Width(), 100);
+  ASSERT_EQ(w.BackBitmap->Height(), 80);
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const bool on_screen = x + 30 < 100 && y + 20 < 80;
+      ASSERT_EQ(w.BackBitmap->At(x, y), on_screen ? ScreenPixel(x + 30, y + 20) : kBlack)
+          << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hoverkin
