@@ -18,6 +18,7 @@
 #include "inifile.h"
 #include "pagecontrol.h"
 #include "radiogroup.h"
+#include "resources.h"
 #include "setparam.h"
 
 using hoverkin::TSpotSet;
@@ -139,6 +140,13 @@ void TestSetParam::TheFormKeepsItsDesignerNames() {
   QCOMPARE(dialog.PageControl1->geometry(), QRect(8, 0, 297, 281));
   QCOMPARE(dialog.PageControl1->PageRect().size(),
            dialog.Panel2->size());  // the panel fills its page
+  // The about picture, once the program has one, at its own 96 x 96 pixels.
+  const QPixmap picture = dialog.Image1->pixmap();
+  if (hoverkin::FindResource("about").empty()) {
+    QVERIFY(picture.isNull());
+  } else {
+    QCOMPARE(picture.size(), QSize(96, 96));
+  }
   QCOMPARE(dialog.Label8->text(), QStringLiteral("Version 1.20"));
   QCOMPARE(dialog.Label9->text(), QStringLiteral("96-09-30"));
 }
