@@ -1,0 +1,504 @@
+// The settings dialog against real settings files in a temporary folder.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+#include "directorylistbox.h"
+#include "drivecombobox.h"
+#include "drives.h"
+#include "errorbox.h"
+#include "inifile.h"
+#include "pagecontrol.h"
+#include "radiogroup.h"
+#include "resources.h"
+#include "setparam.h"
+
+using hoverkin::TSpotSet;
+
+namespace {
+
+// A settings file "Hoverkin.INI" in a fresh temporary folder.
+struct SettingsFile {
+  QTemporaryDir dir;
+  QString path = QDir(dir.path()).filePath(QStringLiteral("Hoverkin.INI"));
+
+  std::string Path() const { return path.toStdString(); }
+  void Write(const QByteArray& text) const {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  QByteArray Read() const {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  std::string Value(const char* key) const {
+    return hoverkin::TIniFile(Path()).ReadString("Hoverkin", key, "<missing>");
+  }
+};
+
+// Records the error boxes instead of showing them.
+struct ErrorBoxes {
+  QStringList shown;
+  hoverkin::ErrorBoxHook previous = hoverkin::SetErrorBoxHook(
+      [this](const QString& caption, const QString& text) { shown << caption + "|" + text; });
+  ~ErrorBoxes() { hoverkin::SetErrorBoxHook(previous); }
+};
+
+QString Utf8(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+std::string CurrentFolder() {
+  return QDir::currentPath().toStdString();
+}
+
+// What a control shows for a key of the settings file, as the file would hold it.
+QString Shown(const TSpotSet& d, const QString& key) {
+  if (key == "Speed") return QString::number(d.SpeedSet->value());
+  if (key == "SpeedGear") return QString::number(d.SpeedGear->ItemIndex());
+  if (key == "IconSelect") return QString::number(d.IconSelect->ItemIndex());
+  if (key == "BackState") return QString::number(d.BackState->ItemIndex());
+  if (key == "Footmark") return QString::number(d.Footmark->ItemIndex());
+  if (key == "StopOnKey") return d.CheckKey->isChecked() ? "1" : "0";
+  return "?";
+}
+
+}  // namespace
+
+class TestSetParam : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { hoverkin::SetApplicationTitle(Utf8("ホバーキン")); }
+  void TheFormKeepsItsDesignerNames();
+  void FirstRunShowsDefaultsAndOkWritesTheTenKeys();
+  void LoadedValuesAreLimitedAndSavedLimited_data();
+  void LoadedValuesAreLimitedAndSavedLimited();
+  void ActivePageIsLookedUpByName_data();
+  void ActivePageIsLookedUpByName();
+  void IconSourceDecidesWhichFolderControlsShow_data();
+  void IconSourceDecidesWhichFolderControlsShow();
+  void ChoosingAnIconSourceUpdatesTheControls();
+  void ClearingEveryStopBoxSavesStopOnMouseMove();
+  void StoredFolderIsRestored_data();
+  void StoredFolderIsRestored();
+  void CancelEscAndCloseWriteNothing_data();
+  void CancelEscAndCloseWriteNothing();
+  void EnterPressesOk();
+  void FailedWriteKeepsTheDialogOpen();
+  void OkOnTheBackdropPageReopensOnIt();
+  void Screenshots();
+};
+
+void TestSetParam::TheFormKeepsItsDesignerNames() {
+  SettingsFile file;
+  TSpotSet dialog(file.Path());
+  QCOMPARE(dialog.windowTitle(), Utf8("ホバーキンの設定"));
+  QCOMPARE(dialog.size(), QSize(313, 326));
+  QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+  const char* names[] = {"OkButton",        "BitBtn1",    "PageControl1",   "TabSheet1",
+                         "TabSheet2",       "TabSheet3",  "TabSheet4",      "TabSheet5",
+                         "SpeedSet",        "SpeedGear",  "CheckKey",       "CheckMouseMove",
+                         "CheckMouseClick", "IconSelect", "DriveComboBox1", "DirectoryListBox1",
+                         "BackState",       "Footmark",   "Panel2",         "Image1",
+                         "Label1",          "Label2",     "Label3",         "Label5",
+                         "Label6",          "Label7",     "Label8",         "Label9",
+                         "Label10",         "Label11",    "Label12"};
+  for (const char* name : names) {
+    QObject* found = dialog.FindComponent(QString::fromLatin1(name).toLower());
+    QVERIFY2(found && found->objectName() == QLatin1String(name), name);
+  }
+  QCOMPARE(dialog.FindComponent(""), nullptr);
+  QCOMPARE(dialog.FindComponent("SpotSet"), nullptr);  // the form is no component of its own
+
+  // Pages in tab order, with their captions.
+  const QStringList pages = {"TabSheet1", "TabSheet3", "TabSheet2", "TabSheet5", "TabSheet4"};
+  const QStringList captions = {Utf8("スピード"), Utf8("終わり方"), Utf8("アイコン"), Utf8("背景"),
+                                Utf8("作者紹介")};
+  QCOMPARE(dialog.PageControl1->PageCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    QCOMPARE(dialog.PageControl1->Page(i)->objectName(), pages[i]);
+    QCOMPARE(dialog.PageControl1->Page(i)->Caption(), captions[i]);
+  }
+  QCOMPARE(dialog.OkButton->text(), QStringLiteral("OK"));
+  QVERIFY(dialog.OkButton->isDefault());
+  QCOMPARE(dialog.BitBtn1->text(), QStringLiteral("Cancel"));
+  QCOMPARE(dialog.SpeedSet->minimum(), 0);
+  QCOMPARE(dialog.SpeedSet->maximum(), 100);
+  QCOMPARE(dialog.SpeedSet->singleStep(), 5);
+  QCOMPARE(dialog.SpeedSet->pageStep(), 10);
+  QCOMPARE(dialog.SpeedSet->tickInterval(), 10);
+  QCOMPARE(dialog.PageControl1->geometry(), QRect(8, 0, 297, 281));
+  QCOMPARE(dialog.PageControl1->PageRect().size(),
+           dialog.Panel2->size());  // the panel fills its page
+  // The about picture, once the program has one, at its own 96 x 96 pixels.
+  const QPixmap picture = dialog.Image1->pixmap();
+  if (hoverkin::FindResource("about").empty()) {
+    QVERIFY(picture.isNull());
+  } else {
+    QCOMPARE(picture.size(), QSize(96, 96));
+  }
+  QCOMPARE(dialog.Label8->text(), QStringLiteral("Version 1.20"));
+  QCOMPARE(dialog.Label9->text(), QStringLiteral("96-09-30"));
+}
+
+void TestSetParam::FirstRunShowsDefaultsAndOkWritesTheTenKeys() {
+  SettingsFile file;
+  ErrorBoxes boxes;
+  TSpotSet dialog(file.Path());
+  QCOMPARE(dialog.SpeedSet->value(), 60);
+  QCOMPARE(dialog.SpeedGear->ItemIndex(), 0);
+  QVERIFY(dialog.CheckKey->isChecked());
+  QVERIFY(dialog.CheckMouseMove->isChecked());
+  QVERIFY(dialog.CheckMouseClick->isChecked());
+  QCOMPARE(dialog.IconSelect->ItemIndex(), 0);
+  QVERIFY(dialog.DriveComboBox1->isHidden());
+  QVERIFY(dialog.DirectoryListBox1->isHidden());
+  QCOMPARE(dialog.BackState->ItemIndex(), 1);
+  QCOMPARE(dialog.Footmark->ItemIndex(), 0);
+  QCOMPARE(dialog.PageControl1->ActivePage(), dialog.TabSheet4);
+  QCOMPARE(dialog.DirectoryListBox1->Directory(), CurrentFolder());
+  QVERIFY(!QFile::exists(file.path));  // reading creates nothing
+
+  dialog.show();
+  QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+  QVERIFY(!dialog.isVisible());
+  QVERIFY(boxes.shown.isEmpty());
+  const QByteArray expected =
+      "[Hoverkin]\n"
+      "Speed=60\n"
+      "SpeedGear=0\n"
+      "StopOnKey=1\n"
+      "StopOnMouseMove=1\n"
+      "StopOnMouseClick=1\n"
+      "IconSelect=0\n"
+      "IconDir=" +
+      QByteArray::fromStdString(CurrentFolder()) +
+      "\n"
+      "BackState=1\n"
+      "Footmark=0\n"
+      "ActivePage=TabSheet4\n";
+  QCOMPARE(file.Read(), expected);
+}
+
+void TestSetParam::LoadedValuesAreLimitedAndSavedLimited_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QString>("stored");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QString>("saved");
+  QTest::newRow("Speed above the track") << "Speed"
+                                         << "150"
+                                         << "100"
+                                         << "100";
+  QTest::newRow("Speed below the track") << "Speed"
+                                         << "-5"
+                                         << "0"
+                                         << "0";
+  QTest::newRow("Speed in hexadecimal") << "Speed"
+                                        << "0x1E"
+                                        << "30"
+                                        << "30";
+  QTest::newRow("Speed not a number") << "Speed"
+                                      << "12ms"
+                                      << "60"
+                                      << "60";
+  QTest::newRow("BackState past the last item") << "BackState"
+                                                << "7"
+                                                << "4"
+                                                << "4";
+  QTest::newRow("BackState negative") << "BackState"
+                                      << "-9"
+                                      << "-1"
+                                      << "-1";
+  QTest::newRow("SpeedGear negative") << "SpeedGear"
+                                      << "-3"
+                                      << "-1"
+                                      << "-1";
+  QTest::newRow("SpeedGear large") << "SpeedGear"
+                                   << "2"
+                                   << "1"
+                                   << "1";
+  QTest::newRow("IconSelect large") << "IconSelect"
+                                    << "5"
+                                    << "2"
+                                    << "2";
+  QTest::newRow("Footmark -1") << "Footmark"
+                               << "-1"
+                               << "-1"
+                               << "-1";
+  QTest::newRow("StopOnKey 2 is true") << "StopOnKey"
+                                       << "2"
+                                       << "1"
+                                       << "1";
+  QTest::newRow("StopOnKey 0") << "StopOnKey"
+                               << "0"
+                               << "0"
+                               << "0";
+}
+
+void TestSetParam::LoadedValuesAreLimitedAndSavedLimited() {
+  QFETCH(QString, key);
+  QFETCH(QString, stored);
+  QFETCH(QString, shown);
+  QFETCH(QString, saved);
+  SettingsFile file;
+  file.Write(("[Hoverkin]\n" + key + "=" + stored + "\n").toUtf8());
+  TSpotSet dialog(file.Path());
+  QCOMPARE(Shown(dialog, key), shown);
+  if (shown == "-1") {
+    // A radio group with no item chosen shows no chosen button at all.
+    auto* group = qobject_cast<hoverkin::TRadioGroup*>(dialog.FindComponent(key));
+    for (int i = 0; i < group->Count(); ++i) QVERIFY(!group->Button(i)->isChecked());
+  }
+  dialog.show();
+  QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+  QCOMPARE(QString::fromStdString(file.Value(key.toLatin1().constData())), saved);
+}
+
+void TestSetParam::ActivePageIsLookedUpByName_data() {
+  QTest::addColumn<QByteArray>("line");
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("lower case") << QByteArray("ActivePage=tabsheet2") << "TabSheet2"
+                              << Utf8("アイコン");
+  QTest::newRow("upper case") << QByteArray("ActivePage=TABSHEET1") << "TabSheet1"
+                              << Utf8("スピード");
+  QTest::newRow("exact") << QByteArray("ActivePage=TabSheet3") << "TabSheet3" << Utf8("終わり方");
+  QTest::newRow("not a page") << QByteArray("ActivePage=OkButton") << "TabSheet4"
+                              << Utf8("作者紹介");
+  QTest::newRow("a label") << QByteArray("ActivePage=label6") << "TabSheet4" << Utf8("作者紹介");
+  QTest::newRow("empty value") << QByteArray("ActivePage=") << "TabSheet4" << Utf8("作者紹介");
+  QTest::newRow("no component") << QByteArray("ActivePage=TabSheet9") << "TabSheet4"
+                                << Utf8("作者紹介");
+  QTest::newRow("missing key") << QByteArray("Speed=10") << "TabSheet4" << Utf8("作者紹介");
+}
+
+void TestSetParam::ActivePageIsLookedUpByName() {
+  QFETCH(QByteArray, line);
+  QFETCH(QString, page);
+  QFETCH(QString, caption);
+  SettingsFile file;
+  file.Write("[Hoverkin]\n" + line + "\n");
+  TSpotSet dialog(file.Path());
+  QCOMPARE(dialog.PageControl1->ActivePage()->objectName(), page);
+  QCOMPARE(dialog.PageControl1->ActivePage()->Caption(), caption);
+  QVERIFY(dialog.PageControl1->ActivePage()->isVisibleTo(dialog.PageControl1));
+  dialog.show();
+  QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+  QCOMPARE(QString::fromStdString(file.Value("ActivePage")), page);
+}
+
+void TestSetParam::IconSourceDecidesWhichFolderControlsShow_data() {
+  QTest::addColumn<int>("before");  // the choice already applied, -1 for the form as designed
+  QTest::addColumn<int>("index");
+  QTest::addColumn<bool>("list_shown");
+  QTest::addColumn<bool>("drive_shown");
+  QTest::newRow("built-in icons") << 1 << 0 << false << false;
+  QTest::newRow("one folder") << 0 << 1 << true << true;
+  QTest::newRow("a whole drive") << 1 << 2 << false << true;
+  QTest::newRow("none after built-in") << 0 << -1 << false << false;
+  QTest::newRow("none after a drive") << 2 << -1 << false << true;
+  QTest::newRow("none as designed") << -1 << -1 << true << true;
+}
+
+void TestSetParam::IconSourceDecidesWhichFolderControlsShow() {
+  QFETCH(int, before);
+  QFETCH(int, index);
+  QFETCH(bool, list_shown);
+  QFETCH(bool, drive_shown);
+  SettingsFile file;
+  file.Write("[Hoverkin]\nIconSelect=" + QByteArray::number(before) + "\n");
+  TSpotSet dialog(file.Path());
+  dialog.IconSelect->SetItemIndex(index);
+  dialog.UpdateIconSourceControls();
+  QCOMPARE(!dialog.DirectoryListBox1->isHidden(), list_shown);
+  QCOMPARE(!dialog.DriveComboBox1->isHidden(), drive_shown);
+}
+
+void TestSetParam::ChoosingAnIconSourceUpdatesTheControls() {
+  SettingsFile file;
+  TSpotSet dialog(file.Path());
+  dialog.PageControl1->SetActivePage(dialog.TabSheet2);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QTest::mouseClick(dialog.IconSelect->Button(1), Qt::LeftButton, {},
+                    QPoint(6, dialog.IconSelect->Button(1)->height() / 2));
+  QCOMPARE(dialog.IconSelect->ItemIndex(), 1);
+  QVERIFY(dialog.DirectoryListBox1->isVisible());
+  QVERIFY(dialog.DriveComboBox1->isVisible());
+  QTest::keyClick(dialog.IconSelect->Button(1), Qt::Key_Down);  // arrow keys choose too
+  QCOMPARE(dialog.IconSelect->ItemIndex(), 2);
+  QVERIFY(!dialog.DirectoryListBox1->isVisible());
+  QVERIFY(dialog.DriveComboBox1->isVisible());
+}
+
+void TestSetParam::ClearingEveryStopBoxSavesStopOnMouseMove() {
+  SettingsFile file;
+  TSpotSet dialog(file.Path());
+  dialog.PageControl1->SetActivePage(dialog.TabSheet3);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  for (QCheckBox* box : {dialog.CheckKey, dialog.CheckMouseMove, dialog.CheckMouseClick}) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));  // on the box
+    QVERIFY(!box->isChecked());
+  }
+  QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+  QVERIFY(dialog.CheckMouseMove->isChecked());
+  QCOMPARE(file.Value("StopOnKey"), "0");
+  QCOMPARE(file.Value("StopOnMouseMove"), "1");
+  QCOMPARE(file.Value("StopOnMouseClick"), "0");
+}
+
+void TestSetParam::StoredFolderIsRestored_data() {
+  QTest::addColumn<QString>("stored");    // "<tmp>" stands for the temporary folder
+  QTest::addColumn<QString>("expected");  // the folder the list ends on; "<cwd>" the start folder
+  QTest::newRow("existing folder") << "<tmp>/icons"
+                                   << "<tmp>/icons";
+  QTest::newRow("trailing separator") << "<tmp>/icons/"
+                                      << "<tmp>/icons";
+  QTest::newRow("dot-dot inside") << "<tmp>/icons/../icons/deep"
+                                  << "<tmp>/icons/deep";
+  QTest::newRow("folder gone") << "<tmp>/gone"
+                               << "<cwd>";
+  QTest::newRow("a file, not a folder") << "<tmp>/icons/a.ico"
+                                        << "<cwd>";
+  QTest::newRow("no drive: relative") << "icons"
+                                      << "<cwd>";
+  QTest::newRow("no drive: a letter") << "C:\\ICONS"
+                                      << "<cwd>";
+}
+
+void TestSetParam::StoredFolderIsRestored() {
+  QFETCH(QString, stored);
+  QFETCH(QString, expected);
+  SettingsFile file;
+  QVERIFY(QDir(file.dir.path()).mkpath("icons/deep"));
+  QFile(QDir(file.dir.path()).filePath("icons/a.ico")).open(QIODevice::WriteOnly);
+  stored.replace("<tmp>", file.dir.path());
+  expected.replace("<tmp>", file.dir.path()).replace("<cwd>", QDir::currentPath());
+  file.Write(("[Hoverkin]\nIconSelect=1\nIconDir=" + stored + "\n").toUtf8());
+  ErrorBoxes boxes;
+  TSpotSet dialog(file.Path());
+  QCOMPARE(QString::fromStdString(dialog.DirectoryListBox1->Directory()), expected);
+  QCOMPARE(dialog.DriveComboBox1->Drive(),
+           hoverkin::DriveOfPath(dialog.DriveComboBox1->Drives(), expected.toStdString()));
+  QVERIFY(boxes.shown.isEmpty());  // a folder that cannot be restored is dropped silently
+  dialog.show();
+  QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+  QCOMPARE(QString::fromStdString(file.Value("IconDir")), expected);
+}
+
+void TestSetParam::CancelEscAndCloseWriteNothing_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Cancel") << "Cancel";
+  QTest::newRow("Esc") << "Esc";
+  QTest::newRow("close box") << "close";
+}
+
+void TestSetParam::CancelEscAndCloseWriteNothing() {
+  QFETCH(QString, how);
+  SettingsFile file;
+  const QByteArray text =
+      "; kept as it is\r\n[Hoverkin]\r\nSpeed=150\r\nActivePage=tabsheet3\r\n"
+      "\r\n[Other]\r\nx = 1\r\n";
+  file.Write(text);
+  TSpotSet dialog(file.Path());
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  dialog.SpeedSet->setValue(20);
+  dialog.CheckKey->setChecked(false);
+  if (how == "Cancel") QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+  if (how == "Esc") QTest::keyClick(&dialog, Qt::Key_Escape);
+  if (how == "close") QVERIFY(dialog.close());
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(file.Read(), text);
+}
+
+void TestSetParam::EnterPressesOk() {
+  SettingsFile file;
+  TSpotSet dialog(file.Path());
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  dialog.SpeedSet->setValue(35);
+  QTest::keyClick(dialog.SpeedSet, Qt::Key_Return);
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(file.Value("Speed"), "35");
+}
+
+// The settings path names a folder, so no write can replace it.
+void TestSetParam::FailedWriteKeepsTheDialogOpen() {
+  SettingsFile file;
+  QVERIFY(QDir().mkpath(file.path));
+  QFile sentinel(QDir(file.path).filePath("inside"));
+  QVERIFY(sentinel.open(QIODevice::WriteOnly));
+  sentinel.write("untouched");
+  sentinel.close();
+  ErrorBoxes boxes;
+  TSpotSet dialog(file.Path());
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  dialog.SpeedSet->setValue(30);
+  dialog.PageControl1->SetActivePage(dialog.TabSheet5);
+  QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+
+  QCOMPARE(boxes.shown, QStringList{Utf8("ホバーキン|Hoverkin.INI に書き込めません.")});
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialog.SpeedSet->value(), 30);
+  QCOMPARE(dialog.PageControl1->ActivePage(), dialog.TabSheet5);
+  QCOMPARE(QDir(file.path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList{"inside"});
+
+  // Once the obstacle is gone, OK can be pressed again.
+  QVERIFY(QDir(file.path).removeRecursively());
+  QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(boxes.shown.size(), 1);
+  QCOMPARE(file.Value("Speed"), "30");
+  QCOMPARE(file.Value("ActivePage"), "TabSheet5");
+}
+
+void TestSetParam::OkOnTheBackdropPageReopensOnIt() {
+  SettingsFile file;
+  {
+    TSpotSet dialog(file.Path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const int index = dialog.PageControl1->IndexOf(dialog.TabSheet5);
+    QTest::mouseClick(dialog.PageControl1, Qt::LeftButton, {},
+                      dialog.PageControl1->TabRect(index).center());
+    QCOMPARE(dialog.PageControl1->ActivePage(), dialog.TabSheet5);
+    QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+  }
+  QCOMPARE(file.Value("ActivePage"), "TabSheet5");
+  TSpotSet again(file.Path());
+  QCOMPARE(again.PageControl1->ActivePage(), again.TabSheet5);
+  QCOMPARE(again.PageControl1->ActivePage()->Caption(), Utf8("背景"));
+}
+
+// Pictures of every page for people to look at; they land in the test's working folder.
+void TestSetParam::Screenshots() {
+  SettingsFile file;
+  TSpotSet dialog(file.Path());
+  dialog.IconSelect->SetItemIndex(1);
+  dialog.UpdateIconSourceControls();
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  for (int i = 0; i < dialog.PageControl1->PageCount(); ++i) {
+    hoverkin::TTabSheet* page = dialog.PageControl1->Page(i);
+    dialog.PageControl1->SetActivePage(page);
+    const QString name = QStringLiteral("setparam_%1.png").arg(page->objectName());
+    QVERIFY2(dialog.grab().save(name), qPrintable(name));
+  }
+}
+
+QTEST_MAIN(TestSetParam)
+#include "tst_setparam.moc"
