@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Desktop.h"
+#include "null_host.h"
 
 namespace {
 
@@ -28,33 +29,6 @@ std::atomic<long> g_allocations{0};
 
 namespace hoverkin {
 namespace {
-
-class NullHost final : public DesktopHost {
- public:
-  NullHost(int w, int h) : w_(w), h_(h) {}
-  int Width() const override { return w_; }
-  int Height() const override { return h_; }
-  int ScreenWidth() const override { return w_; }
-  int ScreenHeight() const override { return h_; }
-  TPoint ClientOrigin() const override { return {}; }
-  TBitmap CaptureScreen(int, int, int w, int h) override { return TBitmap(w, h); }
-  void ShowCursor(bool) override {}
-  void Close() override {}
-  void ShowLoadingNotice() override {}
-  void ReleaseLoadingNotice() override {}
-  void Present(const TBitmap& work, std::span<const TRect> dirty) override {
-    benchmark::DoNotOptimize(work.Bits());
-    benchmark::DoNotOptimize(dirty.data());
-  }
-
- private:
-  int w_, h_;
-};
-
-class ClockStub final : public TickSource {
- public:
-  std::uint32_t GetTickCount() override { return 0; }
-};
 
 TIcon BenchIcon(int seed) {
   TIcon icon;
