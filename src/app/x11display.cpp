@@ -1,12 +1,13 @@
 #include "x11display.h"
 
-#include <X11/Xlib.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
-
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+
+// Xlib after Qt: its macros clash with Qt names.
+#include <X11/Xlib.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace hoverkin {
 
