@@ -45,10 +45,9 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
   Display* display = QtDisplay();
   if (Previewing()) {
     winId();
-    // The host wrapper is ours: a child of this widget, gone after the window it parents.
-    QWindow* host = QWindow::fromWinId(options_.preview_host);
-    static_cast<QObject*>(host)->setParent(this);
-    windowHandle()->setParent(host);
+    // The wrapper of the host is ours; deleting it leaves the host itself alone.
+    host_window_.reset(QWindow::fromWinId(options_.preview_host));
+    windowHandle()->setParent(host_window_.get());
   } else {
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(ScreenGeometry());
@@ -72,6 +71,10 @@ DesktopView::~DesktopView() {
   Guarded([&] { form_->FormDestroy(); });
   frame_ = QImage();
   delete notice_.data();
+  // Our window goes before the host's wrapper, whose child it is (deleting a QWindow deletes its
+  // children).
+  destroy();
+  host_window_.reset();
 }
 
 void DesktopView::Start() {

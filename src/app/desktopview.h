@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QWindow>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -20,8 +21,6 @@
 
 #include "Desktop.h"
 #include "x11windows.h"
-
-class QWindow;
 
 namespace hoverkin {
 
@@ -92,6 +91,7 @@ class DesktopView : public QWidget, public DesktopHost {
   SystemTicks ticks_;
   std::unique_ptr<TDesktopWindow> form_;
   std::unique_ptr<ServerSaverSuspension> suspension_;
+  std::unique_ptr<QWindow> host_window_;
   QPointer<TfrmLoad> notice_;
   QTimer idle_timer_;
   QTimer wait_timer_;
