@@ -17,9 +17,12 @@
 //                                  ff0000 (top left), 00ff00 (top right), 0000ff (bottom left),
 //                                  ffffff (bottom right), and a 1-pixel grey (808080) grid every
 //                                  64 pixels; it stays after xprobe ends
-//   xprobe host X Y W H            creates and maps a plain window, prints its id, and keeps it
-//                                  until stdin closes or a signal ends xprobe (the window goes
+//   xprobe host X Y W H            creates and maps a plain window named "xprobe host", prints its
+//                                  id and keeps it until a signal ends xprobe (the window goes
 //                                  with xprobe's connection)
+//   xprobe managed CLASS           what a reparenting window manager makes of a client: a frame
+//                                  window holding a client of WM_CLASS class CLASS that carries
+//                                  WM_STATE; prints the client's id and keeps both until a signal
 //   xprobe saver                   the server's screen saver state: on, off or disabled
 //   xprobe cursor                  blank if the current pointer image is fully transparent, else
 //                                  visible
@@ -29,7 +32,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -140,7 +142,7 @@ unsigned long RootPixel(int x, int y) {
 int Usage() {
   std::fputs(
       "usage: xprobe windows|class C|named N|info ID|children ID|top|focus|pixel X Y|"
-      "uniform X Y W H|pattern|host X Y W H|saver|cursor\n",
+      "uniform X Y W H|pattern|host X Y W H|managed CLASS|saver|cursor\n",
       stderr);
   return 2;
 }
@@ -174,6 +176,25 @@ int Pattern() {
   return 0;
 }
 
+int Managed(const char* class_name) {
+  const int screen = DefaultScreen(dpy);
+  const Window frame =
+      XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 30, 30, 220, 180, 0, 0, 0x808080);
+  const Window client = XCreateSimpleWindow(dpy, frame, 5, 25, 210, 150, 0, 0, 0xC0C0C0);
+  XClassHint hint{const_cast<char*>("managed"), const_cast<char*>(class_name)};
+  XSetClassHint(dpy, client, &hint);
+  const Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
+  const long state[2] = {NormalState, None};
+  XChangeProperty(dpy, client, wm_state, wm_state, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(state), 2);
+  XMapWindow(dpy, client);
+  XMapWindow(dpy, frame);
+  XSync(dpy, False);
+  std::printf("%lu\n", client);
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
 int Host(int x, int y, int w, int h) {
   const int screen = DefaultScreen(dpy);
   const Window win =
@@ -186,13 +207,8 @@ int Host(int x, int y, int w, int h) {
   XSync(dpy, False);
   std::printf("%lu\n", win);
   std::fflush(stdout);
-  // Until stdin closes (or a signal ends the process); the window goes with the connection.
-  pollfd in{0, POLLIN, 0};
-  char buffer[64];
-  while (poll(&in, 1, -1) >= 0) {
-    if (read(0, buffer, sizeof buffer) <= 0) break;
-  }
-  return 0;
+  // Until a signal ends the process; the window goes with the connection.
+  for (;;) pause();
 }
 
 }  // namespace
@@ -280,6 +296,8 @@ int main(int argc, char** argv) {
     return Pattern();
   } else if (cmd == "host" && argc == 6) {
     return Host(arg(2), arg(3), arg(4), arg(5));
+  } else if (cmd == "managed" && argc == 3) {
+    return Managed(argv[2]);
   } else if (cmd == "saver") {
     int event_base = 0, error_base = 0;
     if (!XScreenSaverQueryExtension(dpy, &event_base, &error_base)) return 2;
