@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "errorpolicy.h"
+#include "keepontop.h"
 #include "loading.h"
 #include "serversaver.h"
 #include "x11capture.h"
@@ -53,6 +54,7 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
     setGeometry(ScreenGeometry());
     winId();
     suspension_ = std::make_unique<ServerSaverSuspension>(display);
+    keep_on_top_ = std::make_unique<KeepOnTop>(*this);
   }
   if (display) {
     const QString instance = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

@@ -13,9 +13,9 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QWindow>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <string>
 
@@ -24,6 +24,7 @@
 
 namespace hoverkin {
 
+class KeepOnTop;
 class ServerSaverSuspension;
 class TfrmLoad;
 
@@ -91,6 +92,7 @@ class DesktopView : public QWidget, public DesktopHost {
   SystemTicks ticks_;
   std::unique_ptr<TDesktopWindow> form_;
   std::unique_ptr<ServerSaverSuspension> suspension_;
+  std::unique_ptr<KeepOnTop> keep_on_top_;
   std::unique_ptr<QWindow> host_window_;
   QPointer<TfrmLoad> notice_;
   QTimer idle_timer_;

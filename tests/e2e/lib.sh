@@ -112,6 +112,7 @@ start_saver() {
   wait_until 5 focus_is "$id" || fail "the saver window never got the input focus"
 }
 focus_is() { [ "$(xp focus)" = "$1" ]; }
+top_is() { [ "$(xp top)" = "$1" ]; }
 
 field() { # field NAME "k=v k=v ...": the value of NAME
   local pair

@@ -1,5 +1,6 @@
 # The full-screen saver window on a bare X server: the class the single-instance test looks for,
-# the whole screen, above everything, the pointer hidden over it and back after it has gone.
+# the whole screen, above everything (windows mapped later included), the pointer hidden over it
+# and back after it has gone.
 xp pattern
 start_host other 100 100 200 100  # a window of another program on the desktop
 move 300 200
@@ -15,6 +16,9 @@ assert_eq "$id" "$(xp top)" "uppermost window"
 # The loading notice is gone once the saver is up, and nothing of ours but the saver is shown.
 wait_until 5 no_named frmLoad || fail "the loading notice is still up"
 assert_eq 1 "$(xp windows | grep -c 'viewable.*class=\(TDesktopWindow\|Hoverkin\)')" "our viewable windows"
+# A window another program maps later goes under the saver again.
+start_host later 50 50 300 200
+wait_until 5 top_is "$id" || fail "a later window stays above the saver: top is $(xp top)"
 move 310 210
 wait_until 5 cursor_is blank || fail "pointer over the saver: $(xp cursor)"
 key a
