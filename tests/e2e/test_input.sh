@@ -1,5 +1,6 @@
 # Which input ends the saver: any key (Alt combinations too) while StopOnKey is on, a left click
-# (a right one never), mouse movement only once ten frames have passed.
+# (a right one never), mouse movement only once ten frames have passed. Frames back to back
+# (Speed=0) still leave room for input.
 
 # case: settings | harmless input (the saver must survive it) | input that ends it
 cases=(
@@ -11,6 +12,7 @@ cases=(
   "StopOnKey=0|key alt+x |click 1"
   "StopOnMouseClick=0|click 1|key Escape"
   "StopOnKey=0 StopOnMouseClick=0 Speed=10|key a|move 100 100"
+  "Speed=0|                  |key a"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r config harmless ending <<<"$entry"
