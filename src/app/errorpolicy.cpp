@@ -12,11 +12,6 @@ namespace hoverkin {
 
 namespace {
 
-QString& Title() {
-  static QString title;
-  return title;
-}
-
 const QString kLastResortCaption = QString::fromUtf8("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ");
 
 void WriteToStderr(const QString& text) {
@@ -32,18 +27,6 @@ void RunBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
 }
 
 }  // namespace
-
-void InitApplicationTitle(const char* argv0) {
-  Title() = QFileInfo(QString::fromLocal8Bit(argv0 ? argv0 : "")).completeBaseName();
-}
-
-void SetApplicationTitle(const QString& title) {
-  Title() = title;
-}
-
-QString ApplicationTitle() {
-  return Title();
-}
 
 QString ErrorClassName(const std::exception& error) {
   if (dynamic_cast<const EConvertError*>(&error)) return QStringLiteral("EConvertError");

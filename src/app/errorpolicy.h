@@ -11,15 +11,11 @@
 #include <exception>
 #include <utility>
 
+#include "apptitle.h"
+
 namespace hoverkin {
 
 inline constexpr int kFatalExitCode = 1;
-
-// The application title: the caption of the program's message boxes. Until SetApplicationTitle it
-// is the program file's name (`argv0` without folder and extension).
-void InitApplicationTitle(const char* argv0);
-void SetApplicationTitle(const QString& title);
-QString ApplicationTitle();
 
 // The error's class name as the boxes show it ("EConvertError", "EIniFileError", ...).
 QString ErrorClassName(const std::exception& error);

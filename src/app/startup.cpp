@@ -97,7 +97,6 @@ std::int32_t PreviewHostFromArgument(std::string_view text) {
 }
 
 int RunProgram(int argc, char** argv) {
-  InitApplicationTitle(argc > 0 ? argv[0] : "hoverkin");
   // Before anything else, arguments included: is a saver window open already?
   if (DisplayConnection display = OpenDisplay()) {
     if (TopLevelWindowOfClassExists(display.get(), kSaverWindowClass)) return 0;
@@ -111,8 +110,9 @@ int RunProgram(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   }
-  // The class of every window but the saver's, which names its own.
-  QCoreApplication::setApplicationName(QStringLiteral("Hoverkin"));
+  // The program's name: the default application title, and the class of every window but the
+  // saver's, which names its own.
+  QCoreApplication::setApplicationName(QStringLiteral("hoverkin"));
   HoverkinApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close decides
   EndQuietlyWhenDisplayIsLost();

@@ -15,7 +15,7 @@ done
 assert_eq "$id" "$(xp top)" "uppermost window"
 # The loading notice is gone once the saver is up, and nothing of ours but the saver is shown.
 wait_until 5 no_named frmLoad || fail "the loading notice is still up"
-assert_eq 1 "$(xp windows | grep -c 'viewable.*class=\(TDesktopWindow\|Hoverkin\)')" "our viewable windows"
+assert_eq 1 "$(xp windows | grep -c 'viewable.*class=\(TDesktopWindow\|hoverkin\)')" "our viewable windows"
 # A window another program maps later goes under the saver again.
 start_host later 50 50 300 200
 wait_until 5 top_is "$id" || fail "a later window stays above the saver: top is $(xp top)"

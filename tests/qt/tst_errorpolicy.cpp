@@ -52,11 +52,6 @@ class TestErrorPolicy : public QObject {
  private slots:
   void init() { hoverkin::SetApplicationTitle(QString::fromUtf8("ホバーキン")); }
 
-  void TitleDefaultsToTheProgramName() {
-    hoverkin::InitApplicationTitle("/usr/local/bin/hoverkin");
-    QCOMPARE(hoverkin::ApplicationTitle(), QStringLiteral("hoverkin"));
-  }
-
   void HandlerErrorShowsAStopBoxAndGoesOn() {
     bool ok = true;
     const SeenBox seen = Dismissing([&] {
@@ -92,7 +87,7 @@ class TestErrorPolicy : public QObject {
   }
 
   void ShowMessageCarriesTheTitle() {
-    hoverkin::InitApplicationTitle("hoverkin");
+    hoverkin::SetApplicationTitle(QStringLiteral("hoverkin"));
     const SeenBox seen =
         Dismissing([] { hoverkin::ShowMessage(QStringLiteral("Password not supported")); });
     QCOMPARE(seen.count, 1);
