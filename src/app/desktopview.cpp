@@ -144,6 +144,15 @@ void DesktopView::Close() {
   QCoreApplication::exit(0);
 }
 
+void DesktopView::Terminate() {
+  Close();
+  // Between a frame's start and its end the event loop runs only inside the frame's wait.
+  if (wait_timer_.isActive()) {
+    wait_timer_.stop();
+    if (FrameStep([&] { form_->EndFrame(); })) QCoreApplication::exit(0);
+  }
+}
+
 void DesktopView::ShowLoadingNotice() {
   if (!notice_) notice_ = new TfrmLoad();
   notice_->ShowAndPaint();

@@ -57,6 +57,10 @@ class DesktopView : public QWidget, public DesktopHost {
   // A close was requested (input, a signal, the host's end); the event loop must not run anew.
   bool CloseRequested() const { return close_requested_; }
 
+  // Close, without waiting out the rest of the frame in progress: for ends that come from outside
+  // (a signal, the preview host's end), where a long Speed must not keep the program up.
+  void Terminate();
+
   // DesktopHost
   int Width() const override;
   int Height() const override;

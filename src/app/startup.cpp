@@ -39,7 +39,8 @@ void Complain(const std::string& text) {
 
 // The saver window's run: shown, then the event loop until its close.
 int RunDesktop(DesktopView& view, SignalWatch& terminations) {
-  QObject::connect(&terminations, &SignalWatch::terminationRequested, &view, &DesktopView::Close);
+  QObject::connect(&terminations, &SignalWatch::terminationRequested, &view,
+                   &DesktopView::Terminate);
   view.Start();
   if (view.CloseRequested()) return 0;
   return QCoreApplication::exec();
@@ -68,7 +69,7 @@ int RunPreview(const Arguments& args, SignalWatch& terminations) {
   form.StopOnKey = false;
   form.StopOnMouseMove = false;
   form.StopOnMouseClick = false;
-  QObject::connect(&watch, &HostWatch::hostDestroyed, &view, &DesktopView::Close);
+  QObject::connect(&watch, &HostWatch::hostDestroyed, &view, &DesktopView::Terminate);
   return RunDesktop(view, terminations);
 }
 

@@ -150,3 +150,12 @@ wait_preview() { # wait_preview HOST: prints the child's id
   preview_child "$1"
 }
 saver_is() { [ "$(xp saver)" = "$1" ]; }
+pixel_is() { [ "$(xp pixel "$1" "$2")" = "$3" ]; }
+# expect_pixels "X Y RRGGBB" ...: each point of the screen shows its colour (within 5 s).
+expect_pixels() {
+  local entry x y colour
+  for entry in "$@"; do
+    read -r x y colour <<<"$entry"
+    wait_until 5 pixel_is "$x" "$y" "$colour" || fail "pixel ($x, $y): expected $colour, got $(xp pixel "$x" "$y")"
+  done
+}

@@ -1,5 +1,5 @@
-# SIGTERM and SIGINT end every mode cleanly with exit code 0: windows gone, pointer back. A
-# signal during a frame's wait ends the run once that frame is over.
+# SIGTERM and SIGINT end every mode cleanly with exit code 0: windows gone, pointer back. A signal
+# does not wait for the rest of a long frame.
 move 300 200
 for sig in TERM INT; do
   note "SIG$sig to the saver"
@@ -12,8 +12,8 @@ for sig in TERM INT; do
   assert_eq visible "$(xp cursor)" "pointer"
 done
 
-note "SIGTERM during a one-second frame"
-settings Speed=1000
+note "SIGTERM during a 100-second frame"
+settings Speed=100000
 start_saver saver /s
 kill -s TERM "$saver"
 expect_exit "$saver" 0 5

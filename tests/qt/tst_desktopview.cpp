@@ -66,6 +66,18 @@ class TestDesktopView : public QObject {
     QCOMPARE(view->Form().FrameCount, 1);
   }
 
+  // A signal or the preview host's end does not wait out a long frame; the frame still counts.
+  void TerminateCutsTheWaitShort() {
+    auto view = MakeView();
+    view->Form().Speed = 100000;
+    view->Start();
+    QTRY_VERIFY(view->Form().InFrame());
+    QTimer::singleShot(50, view.get(), [&] { view->Terminate(); });
+    QCOMPARE(RunLoop(), 0);
+    QVERIFY(!view->Form().InFrame());
+    QCOMPARE(view->Form().FrameCount, 1);
+  }
+
   void CloseBeforeTheLoopKeepsItFromRunning() {
     auto view = MakeView();
     view->Close();
