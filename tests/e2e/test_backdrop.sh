@@ -11,7 +11,8 @@ for entry in "0|ff0000 00ff00 0000ff 336699" "4|00ffff ff00ff ffff00 cc9966" \
   note "BackState=$state"
   settings "BackState=$state" Speed=100000
   start_saver saver /s
-  expect_pixels "160 120 $red" "480 120 $green" "160 360 $blue" "430 320 $window"
+  # (300, 250) lies where the loading notice was, in the middle of the screen.
+  expect_pixels "160 120 $red" "480 120 $green" "160 360 $blue" "430 320 $window" "300 250 $blue"
   kill "$saver"  # a key would end it only after the frame's 100 s
   expect_exit "$saver" 0
 done
