@@ -38,7 +38,7 @@ cleanup() {
 trap cleanup EXIT
 
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -noreset -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
+pids+=("$!")
 for _ in $(seq 100); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1
@@ -59,12 +59,12 @@ font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
   "$out/desktop.png"
 display -window root "$out/desktop.png" || true  # sets the picture, then reports 1
 xclock -geometry 200x200+560+320 -update 1 2>/dev/null &
-pids+=($!)
+pids+=("$!")
 sleep 1
 
 build/hoverkin "${args[@]}" &
 saver=$!
-pids+=($saver)
+pids+=("$saver")
 sleep 4
 import -window root "$out/screenshot.png"
 kill -TERM "$saver" 2>/dev/null || true
