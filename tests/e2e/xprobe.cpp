@@ -32,7 +32,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +175,15 @@ int Pattern() {
   return 0;
 }
 
+// Keeps the windows until a signal ends the process or the server goes away (Xlib then ends it);
+// the windows go with the connection.
+int HoldUntilEnded() {
+  for (;;) {
+    XEvent event;
+    XNextEvent(dpy, &event);
+  }
+}
+
 int Managed(const char* class_name) {
   const int screen = DefaultScreen(dpy);
   const Window frame =
@@ -192,7 +200,7 @@ int Managed(const char* class_name) {
   XSync(dpy, False);
   std::printf("%lu\n", client);
   std::fflush(stdout);
-  for (;;) pause();
+  return HoldUntilEnded();
 }
 
 int Host(int x, int y, int w, int h) {
@@ -207,8 +215,7 @@ int Host(int x, int y, int w, int h) {
   XSync(dpy, False);
   std::printf("%lu\n", win);
   std::fflush(stdout);
-  // Until a signal ends the process; the window goes with the connection.
-  for (;;) pause();
+  return HoldUntilEnded();
 }
 
 }  // namespace
