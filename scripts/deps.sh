@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config            # build
   clang libclang-rt-14-dev                    # libFuzzer targets
-  qt6-base-dev libx11-dev libxext-dev libxss-dev libxcb1-dev libpng-dev
+  qt6-base-dev libx11-dev libxext-dev libxss-dev libxcb1-dev libxfixes-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick procps
   fonts-ipafont-gothic                        # the Japanese gothic font of the interface

@@ -1,2 +1,6 @@
-// STUB: replaced by the start-up work.
-int main() { return 0; }
+// ホバーキン: a screen saver for X11.
+#include "startup.h"
+
+int main(int argc, char** argv) {
+  return hoverkin::RunProgram(argc, argv);
+}

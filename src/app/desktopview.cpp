@@ -1,0 +1,274 @@
+#include "desktopview.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+#include <QWindow>
+
+#include "errorpolicy.h"
+#include "keepontop.h"
+#include "loading.h"
+#include "serversaver.h"
+#include "x11capture.h"
+#include "x11display.h"
+
+namespace hoverkin {
+
+namespace {
+
+QRect ScreenGeometry() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect();
+}
+
+}  // namespace
+
+DesktopView::DesktopView(Options options) : options_(std::move(options)) {
+  // Only the frame loop draws: no background is ever painted over the screen.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint |
+                 (Previewing() ? Qt::WindowFlags() : Qt::WindowStaysOnTopHint));
+
+  idle_timer_.setSingleShot(true);
+  idle_timer_.setInterval(0);
+  connect(&idle_timer_, &QTimer::timeout, this, &DesktopView::StartFrame);
+  wait_timer_.setSingleShot(true);
+  wait_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&wait_timer_, &QTimer::timeout, this, &DesktopView::ContinueFrame);
+
+  Display* display = QtDisplay();
+  if (Previewing()) {
+    winId();
+    // The wrapper of the host is ours; deleting it leaves the host itself alone.
+    host_window_.reset(QWindow::fromWinId(options_.preview_host));
+    windowHandle()->setParent(host_window_.get());
+  } else {
+    setFocusPolicy(Qt::StrongFocus);
+    setGeometry(ScreenGeometry());
+    winId();
+    suspension_ = std::make_unique<ServerSaverSuspension>(display);
+    keep_on_top_ = std::make_unique<KeepOnTop>(*this);
+  }
+  if (display) {
+    const QString instance = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    SetWindowClass(display, static_cast<XWindowId>(winId()), instance.toStdString(),
+                   kSaverWindowClass);
+  }
+
+  form_ = std::make_unique<TDesktopWindow>(*this, random_, ticks_, options_.settings_path,
+                                           options_.preview_host, options_.first_argument);
+  Guarded([&] { form_->FormCreate(); });
+}
+
+DesktopView::~DesktopView() {
+  idle_timer_.stop();
+  wait_timer_.stop();
+  Guarded([&] { form_->FormDestroy(); });
+  frame_ = QImage();
+  delete notice_.data();
+  // Our window goes before the host's wrapper, whose child it is (deleting a QWindow deletes its
+  // children).
+  destroy();
+  host_window_.reset();
+}
+
+void DesktopView::Start() {
+  if (close_requested_) return;
+  Guarded([&] { form_->FormShow(); });
+  if (close_requested_) return;
+  if (Previewing()) {
+    show();
+  } else {
+    showFullScreen();
+    raise();
+    activateWindow();
+  }
+  idle_timer_.start();
+}
+
+// DesktopHost ----------------------------------------------------------------------------------
+
+int DesktopView::Width() const {
+  return width();
+}
+int DesktopView::Height() const {
+  return height();
+}
+int DesktopView::ScreenWidth() const {
+  return ScreenGeometry().width();
+}
+int DesktopView::ScreenHeight() const {
+  return ScreenGeometry().height();
+}
+
+TPoint DesktopView::ClientOrigin() const {
+  if (Display* display = QtDisplay()) {
+    if (auto where = QueryWindowGeometry(display, static_cast<XWindowId>(winId()))) {
+      return {where->x, where->y};
+    }
+  }
+  const QPoint origin = mapToGlobal(QPoint(0, 0));
+  return {origin.x(), origin.y()};
+}
+
+TBitmap DesktopView::CaptureScreen(int x, int y, int w, int h) {
+  if (Display* display = QtDisplay()) return CaptureRootWindow(display, x, y, w, h);
+  TBitmap black(w, h);
+  black.Fill(kBlack);
+  return black;
+}
+
+void DesktopView::ShowCursor(bool show) {
+  if (show) {
+    unsetCursor();
+  } else {
+    setCursor(Qt::BlankCursor);
+  }
+}
+
+void DesktopView::Close() {
+  close_requested_ = true;
+  if (frames_stopped_) {
+    QCoreApplication::exit(kFatalExitCode);  // a fatal error has ended the frames already
+    return;
+  }
+  if (form_ && form_->InFrame()) return;  // the frame ends first
+  idle_timer_.stop();
+  QCoreApplication::exit(0);
+}
+
+void DesktopView::Terminate() {
+  Close();
+  // Between a frame's start and its end the event loop runs only inside the frame's wait.
+  if (wait_timer_.isActive()) {
+    wait_timer_.stop();
+    if (FrameStep([&] { form_->EndFrame(); })) QCoreApplication::exit(0);
+  }
+}
+
+void DesktopView::ShowLoadingNotice() {
+  if (!notice_) notice_ = new TfrmLoad();
+  notice_->ShowAndPaint();
+}
+
+void DesktopView::ReleaseLoadingNotice() {
+  // Destroyed when the event loop next runs: after the saver window has come up over it.
+  if (notice_) notice_->deleteLater();
+  notice_ = nullptr;
+}
+
+void DesktopView::Present(const TBitmap& work, std::span<const TRect> dirty) {
+  Wrap(&work);
+  QRegion region;
+  for (const TRect& r : dirty) {
+    if (!r.Empty()) region += QRect(r.Left, r.Top, r.Width(), r.Height());
+  }
+  region &= rect();
+  // Painted and sent to the server now; the backing store sends only this region.
+  if (!region.isEmpty()) repaint(region);
+}
+
+// Events ---------------------------------------------------------------------------------------
+
+bool DesktopView::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // Every key is the saver's: no shortcut or focus chain may take one (Alt+letter, Tab).
+      event->accept();
+      return true;
+    case QEvent::KeyPress:
+      Guarded([&] { form_->FormKeyDown(); });
+      return true;
+    default:
+      return QWidget::event(event);
+  }
+}
+
+void DesktopView::mouseMoveEvent(QMouseEvent*) {
+  Guarded([&] { form_->FormMouseMove(); });
+}
+
+void DesktopView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) left_pressed_ = true;
+}
+
+void DesktopView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !left_pressed_) return;
+  left_pressed_ = false;
+  // A click is a press and a release over the window.
+  if (rect().contains(event->position().toPoint())) Guarded([&] { form_->FormClick(); });
+}
+
+void DesktopView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  Wrap(form_ ? form_->WorkBitmap.get() : nullptr);
+  QRegion black = event->region();
+  if (!frame_.isNull()) {
+    for (const QRect& r : event->region() & frame_.rect())
+      painter.drawImage(r.topLeft(), frame_, r);
+    black -= frame_.rect();
+  }
+  for (const QRect& r : black) painter.fillRect(r, Qt::black);
+}
+
+// The frame loop -------------------------------------------------------------------------------
+
+template <class Step>
+bool DesktopView::FrameStep(Step&& step) {
+  try {
+    std::forward<Step>(step)();
+    return true;
+  } catch (const std::exception& error) {
+    frames_stopped_ = true;
+    idle_timer_.stop();
+    wait_timer_.stop();
+    ReportFatalError(error);
+    QCoreApplication::exit(kFatalExitCode);
+    return false;
+  }
+}
+
+void DesktopView::StartFrame() {
+  if (close_requested_ || frames_stopped_) return;
+  if (FrameStep([&] { form_->BeginFrame(); })) ContinueFrame();
+}
+
+void DesktopView::ContinueFrame() {
+  std::int32_t left = 0;
+  if (!FrameStep([&] { left = form_->FrameTimeLeft(); })) return;
+  if (left > 0) {
+    wait_timer_.start(left);
+    return;
+  }
+  if (!FrameStep([&] { form_->EndFrame(); })) return;
+  if (close_requested_) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  idle_timer_.start();
+}
+
+void DesktopView::Wrap(const TBitmap* work) {
+  if (!work || work->Empty()) {
+    frame_ = QImage();
+    frame_bits_ = nullptr;
+    return;
+  }
+  if (work->Bits() == frame_bits_ && frame_.width() == work->Width() &&
+      frame_.height() == work->Height()) {
+    return;
+  }
+  frame_ = QImage(reinterpret_cast<const uchar*>(work->Bits()), work->Width(), work->Height(),
+                  static_cast<qsizetype>(work->Width()) * 4, QImage::Format_RGB32);
+  frame_bits_ = work->Bits();
+}
+
+}  // namespace hoverkin

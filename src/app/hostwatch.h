@@ -1,0 +1,36 @@
+// Watches a foreign window (the preview's host) on a connection of its own and reports when it is
+// destroyed. X destroys our child window along with the host, and Qt would go on drawing into a
+// window that no longer exists; this is how the preview learns that its run is over.
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <memory>
+
+#include "x11windows.h"
+
+namespace hoverkin {
+
+class HostWatch : public QObject {
+  Q_OBJECT
+
+ public:
+  // Starts watching `host`. If the host is already gone (or the server cannot be reached),
+  // hostDestroyed is emitted once the event loop runs.
+  explicit HostWatch(XWindowId host, QObject* parent = nullptr);
+  ~HostWatch() override;
+
+ signals:
+  void hostDestroyed();
+
+ private:
+  void ReadEvents();
+  void ReportGone();
+
+  XWindowId host_;
+  DisplayConnection display_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  bool reported_ = false;
+};
+
+}  // namespace hoverkin

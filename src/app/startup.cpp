@@ -1,0 +1,140 @@
+#include "startup.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "cmdline.h"
+#include "desktopview.h"
+#include "errorpolicy.h"
+#include "hostwatch.h"
+#include "rtl.h"
+#include "setparam.h"
+#include "settings.h"
+#include "signalwatch.h"
+#include "x11display.h"
+#include "x11windows.h"
+
+namespace hoverkin {
+
+namespace {
+
+// ParamStr: the arguments as the program was given them, before Qt takes its own options out.
+class Arguments {
+ public:
+  Arguments(int argc, char** argv) : args_(argv, argv + argc) {}
+  std::string operator[](std::size_t i) const { return i < args_.size() ? args_[i] : ""; }
+
+ private:
+  std::vector<std::string> args_;
+};
+
+void Complain(const std::string& text) {
+  std::fprintf(stderr, "hoverkin: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+// The saver window's run: shown, then the event loop until its close.
+int RunDesktop(DesktopView& view, SignalWatch& terminations) {
+  QObject::connect(&terminations, &SignalWatch::terminationRequested, &view,
+                   &DesktopView::Terminate);
+  view.Start();
+  if (view.CloseRequested()) return 0;
+  return QCoreApplication::exec();
+}
+
+int RunSaver(const Arguments& args, SignalWatch& terminations) {
+  DesktopView view({SettingsFilePath(), 0, args[1]});
+  return RunDesktop(view, terminations);
+}
+
+int RunPreview(const Arguments& args, SignalWatch& terminations) {
+  Display* display = QtDisplay();
+  if (display && TopLevelWindowOfClassExists(display, kSaverWindowClass)) return 0;
+  const auto host = static_cast<XWindowId>(PreviewHostFromArgument(args[2]));
+  // A host that is no window leaves nothing to draw in: no window is shown and nothing hidden.
+  const auto geometry = display ? QueryWindowGeometry(display, host) : std::nullopt;
+  if (!geometry) {
+    Complain("no window \"" + args[2] + "\" to show the preview in");
+    return 0;
+  }
+  MapWindow(display, host);
+  HostWatch watch(host);
+  DesktopView view({SettingsFilePath(), host, args[1]});
+  view.setGeometry(0, 0, geometry->width, geometry->height);
+  TDesktopWindow& form = view.Form();
+  form.StopOnKey = false;
+  form.StopOnMouseMove = false;
+  form.StopOnMouseClick = false;
+  QObject::connect(&watch, &HostWatch::hostDestroyed, &view, &DesktopView::Terminate);
+  return RunDesktop(view, terminations);
+}
+
+int RunSettings(SignalWatch& terminations) {
+  SetApplicationTitle(QString::fromUtf8("ホバーキン"));
+  TSpotSet dialog(SettingsFilePath());
+  QObject::connect(&dialog, &QDialog::finished, [] { QCoreApplication::exit(0); });
+  QObject::connect(&terminations, &SignalWatch::terminationRequested,
+                   [] { QCoreApplication::exit(0); });
+  dialog.show();
+  return QCoreApplication::exec();
+}
+
+int RunPassword(SignalWatch& terminations) {
+  QObject::connect(&terminations, &SignalWatch::terminationRequested,
+                   [] { QCoreApplication::exit(0); });
+  ShowMessage(QStringLiteral("Password not supported"));
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t PreviewHostFromArgument(std::string_view text) {
+  if (auto value = TryIniTextToInt(text)) return *value;
+  return StrToInt(text);
+}
+
+int RunProgram(int argc, char** argv) {
+  // Before anything else, arguments included: is a saver window open already?
+  if (DisplayConnection display = OpenDisplay()) {
+    if (TopLevelWindowOfClassExists(display.get(), kSaverWindowClass)) return 0;
+  } else {
+    Complain("cannot open the X display \"" + DisplayName() + "\"");
+    return kFatalExitCode;
+  }
+  const Arguments args(argc, argv);
+
+  // The saver works in the screen's own pixels, whatever scale the desktop asks for.
+  if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  }
+  // The program's name: the default application title, and the class of every window but the
+  // saver's, which names its own.
+  QCoreApplication::setApplicationName(QStringLiteral("hoverkin"));
+  HoverkinApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);  // the main window's close decides
+  EndQuietlyWhenDisplayIsLost();
+  SignalWatch terminations;
+
+  try {
+    switch (ModeFromArgument(args[1])) {
+      case Mode::Settings:
+        return RunSettings(terminations);
+      case Mode::Password:
+        return RunPassword(terminations);
+      case Mode::Preview:
+        return RunPreview(args, terminations);
+      case Mode::Saver:
+        return RunSaver(args, terminations);
+    }
+  } catch (const std::exception& error) {
+    ReportFatalError(error);
+    return kFatalExitCode;
+  }
+  return 0;
+}
+
+}  // namespace hoverkin

@@ -1,0 +1,22 @@
+// The screen's pixels: a copy of the root window's content, everything mapped on it included.
+#pragma once
+
+#include "bitmap.h"
+
+typedef struct _XDisplay Display;
+
+namespace hoverkin {
+
+enum class CaptureMethod {
+  Auto,          // shared memory when the server offers it, else a plain image request
+  SharedMemory,  // MIT-SHM only; falls back to nothing: pixels it cannot get stay black
+  GetImage,      // XGetImage only
+};
+
+// The w x h rectangle at (x, y) of the default screen, as 0xFFRRGGBB pixels; black where the
+// rectangle lies beyond the screen. Waits for the server first, so every window change requested
+// so far is on the screen (or off it) when the picture is taken.
+TBitmap CaptureRootWindow(Display* display, int x, int y, int w, int h,
+                          CaptureMethod method = CaptureMethod::Auto);
+
+}  // namespace hoverkin

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs one end-to-end test script against the real program on an Xvfb display of its own.
+#
+#   bash tests/e2e/harness.sh tests/e2e/test_something.sh
+#
+# Environment (the e2e CMakeLists sets it): HOVERKIN (the program), HK_XPROBE and
+# HK_CAPTURE_PROBE (the helpers), HK_DISPLAY (":110", one per test so tests run in parallel),
+# HK_BUILD, HK_SOURCE. The script runs with a fresh XDG_CONFIG_HOME (its own settings file) and
+# XDG_RUNTIME_DIR, DISPLAY set, and the helpers of lib.sh; the display is 640x480x24 with no
+# window manager. Xvfb and every process the script started are ended afterwards, whatever happened.
+set -uo pipefail
+
+script=${1:?usage: harness.sh test_script.sh}
+: "${HOVERKIN:?}" "${HK_XPROBE:?}" "${HK_DISPLAY:?}"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+HK_WORK=$(mktemp -d "${TMPDIR:-/tmp}/hoverkin-e2e.XXXXXX")
+export HK_WORK
+export XDG_RUNTIME_DIR=$HK_WORK/runtime XDG_CONFIG_HOME=$HK_WORK/config
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME"
+export DISPLAY=$HK_DISPLAY
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+number=${HK_DISPLAY#:}
+if [ -e "/tmp/.X${number}-lock" ] && kill -0 "$(tr -d ' ' <"/tmp/.X${number}-lock")" 2>/dev/null; then
+  echo "harness: display $HK_DISPLAY is taken by another X server" >&2
+  exit 1
+fi
+Xvfb "$HK_DISPLAY" -screen 0 640x480x24 -noreset -nolisten tcp >"$HK_WORK/xvfb.log" 2>&1 &
+HK_XVFB_PID=$!
+export HK_XVFB_PID
+
+cleanup() {
+  # The processes the script started (lib.sh records them), then the server.
+  if [ -f "$HK_WORK/pids" ]; then
+    while read -r pid; do kill -KILL "$pid" 2>/dev/null; done <"$HK_WORK/pids"
+  fi
+  kill "$HK_XVFB_PID" 2>/dev/null
+  wait "$HK_XVFB_PID" 2>/dev/null
+  # The watchers of killed processes may still write their status: try again after them.
+  rm -rf "$HK_WORK" 2>/dev/null || { sleep 0.2 && rm -rf "$HK_WORK"; }
+}
+trap cleanup EXIT
+
+for _ in $(seq 100); do
+  "$HK_XPROBE" top >/dev/null 2>&1 && break
+  kill -0 "$HK_XVFB_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if ! "$HK_XPROBE" top >/dev/null 2>&1; then
+  echo "harness: Xvfb did not come up on $HK_DISPLAY" >&2
+  cat "$HK_WORK/xvfb.log" >&2
+  exit 1
+fi
+
+(
+  # shellcheck source=lib.sh
+  source "$here/lib.sh"
+  # shellcheck disable=SC1090
+  source "$script"
+)
+status=$?
+if [ $status -eq 0 ]; then echo "PASS: $(basename "$script")"; else echo "FAIL: $(basename "$script")"; fi
+exit $status

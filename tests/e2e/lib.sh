@@ -1,0 +1,161 @@
+# Helpers for the end-to-end scripts; harness.sh sources this before the script. Every wait polls
+# with a timeout: nothing sleeps a fixed long time.
+
+xp() { "$HK_XPROBE" "$@"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+note() { echo "-- $*"; }
+
+assert_eq() { # expected actual what
+  [ "$1" = "$2" ] || fail "$3: expected '$1', got '$2'"
+}
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; false on timeout.
+wait_until() {
+  local deadline=$(($(date +%s%N) + ${1%.*} * 1000000000)) && shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# The settings file of this test: settings Speed=1000 StopOnKey=0 ...
+settings() {
+  {
+    echo "[Hoverkin]"
+    for entry in "$@"; do echo "$entry"; done
+  } >"$XDG_CONFIG_HOME/Hoverkin.INI"
+}
+
+# Starts a background program (not a shell function: the pid must be the program's) and records
+# it for the harness to end. Its pid goes to the
+# variable named by $1; its exit status, once it has ended, to $HK_WORK/<pid>.status, its output
+# to <pid>.out and <pid>.err.
+spawn() {
+  local -n spawned_pid=$1 && shift
+  local tag=$HK_WORK/spawn.$RANDOM$RANDOM
+  (
+    "$@" >"$tag.out" 2>"$tag.err" &
+    child=$!
+    echo "$child" >"$tag.pid"
+    wait "$child"
+    echo $? >"$tag.status"
+  ) 2>/dev/null &
+  until [ -s "$tag.pid" ]; do sleep 0.01; done
+  spawned_pid=$(cat "$tag.pid")
+  for f in out err; do ln -s "$tag.$f" "$HK_WORK/$spawned_pid.$f"; done
+  ln -s "$tag.status" "$HK_WORK/$spawned_pid.status"
+  echo "$spawned_pid" >>"$HK_WORK/pids"
+}
+
+# hk_start VAR ARGS...: the program with ARGS, in the background.
+hk_start() {
+  local var=$1 && shift
+  spawn "$var" "$HOVERKIN" "$@"
+}
+
+exited() { [ -e "$HK_WORK/$1.status" ]; }
+running() { ! exited "$1"; }
+stderr_of() { cat "$HK_WORK/$1.err"; }
+
+# expect_exit PID CODE [SECONDS]: the process ends within SECONDS (default 10) with CODE.
+expect_exit() {
+  wait_until "${3:-10}" exited "$1" || fail "pid $1 still running after ${3:-10} s"
+  local code
+  code=$(cat "$HK_WORK/$1.status")
+  [ "$code" = "$2" ] || fail "pid $1 ended with $code, expected $2; stderr: $(stderr_of "$1")"
+}
+
+# expect_running PID SECONDS: the process is still there after SECONDS.
+expect_running() {
+  sleep "$2"
+  running "$1" || fail "pid $1 ended early with $(cat "$HK_WORK/$1.status"); stderr: $(stderr_of "$1")"
+}
+
+# The id of a viewable top-level window of WM_CLASS class $1 (the first, if several).
+viewable_of_class() {
+  local id
+  for id in $(xp class "$1"); do
+    case "$(xp info "$id")" in *map=viewable*) echo "$id" && return 0 ;; esac
+  done
+  return 1
+}
+
+# wait_class CLASS [SECONDS]: waits for a viewable window of that class; prints its id.
+wait_class() {
+  wait_until "${2:-10}" viewable_of_class "$1" || fail "no window of class $1"
+  viewable_of_class "$1"
+}
+
+# wait_named NAME [SECONDS]: waits for a viewable window of that name; prints its id.
+has_named() { [ -n "$(xp named "$1")" ]; }
+no_named() { [ -z "$(xp named "$1")" ]; }
+cursor_is() { [ "$(xp cursor)" = "$1" ]; }
+wait_named() {
+  wait_until "${2:-10}" has_named "$1" || true
+  local id
+  id=$(xp named "$1" | head -n 1)
+  [ -n "$id" ] || fail "no window named '$1'"
+  echo "$id"
+}
+
+# A started saver, ready for input: its window is up, covers the screen and has the focus.
+# start_saver VAR ARGS...
+start_saver() {
+  local -n saver_pid=$1 && shift
+  hk_start saver_pid "$@"
+  local id
+  id=$(wait_class TDesktopWindow)
+  wait_until 5 focus_is "$id" || fail "the saver window never got the input focus"
+}
+focus_is() { [ "$(xp focus)" = "$1" ]; }
+top_is() { [ "$(xp top)" = "$1" ]; }
+
+field() { # field NAME "k=v k=v ...": the value of NAME
+  local pair
+  for pair in $2; do
+    [ "${pair%%=*}" = "$1" ] && echo "${pair#*=}" && return 0
+  done
+  return 1
+}
+
+key() { xdotool key --clearmodifiers "$@"; }
+move() { xdotool mousemove "$@"; }
+click() { xdotool click "$@"; }
+
+# start_host VAR X Y W H: a plain window of another program (a preview host); its id goes to VAR,
+# the pid of its owner to VAR_pid. Killing the owner destroys the window.
+start_host() {
+  local -n host_id=$1
+  local owner
+  spawn owner "$HK_XPROBE" host "$2" "$3" "$4" "$5"
+  wait_until 5 test -s "$HK_WORK/$owner.out" || fail "no host window"
+  host_id=$(head -n 1 "$HK_WORK/$owner.out")
+  printf -v "$1_pid" '%s' "$owner"
+}
+
+# The saver window inside a host, once it is there and viewable.
+preview_child() {
+  local child
+  for child in $(xp children "$1"); do
+    case "$(xp info "$child")" in *map=viewable*class=TDesktopWindow*) echo "$child" && return 0 ;; esac
+  done
+  return 1
+}
+wait_preview() { # wait_preview HOST: prints the child's id
+  wait_until 10 preview_child "$1" || fail "no preview window inside host $1"
+  preview_child "$1"
+}
+saver_is() { [ "$(xp saver)" = "$1" ]; }
+pixel_is() { [ "$(xp pixel "$1" "$2")" = "$3" ]; }
+# expect_pixels "X Y RRGGBB" ...: each point of the screen shows its colour (within 5 s).
+expect_pixels() {
+  local entry x y colour
+  for entry in "$@"; do
+    read -r x y colour <<<"$entry"
+    wait_until 5 pixel_is "$x" "$y" "$colour" || fail "pixel ($x, $y): expected $colour, got $(xp pixel "$x" "$y")"
+  done
+}

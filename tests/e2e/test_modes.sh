@@ -1,0 +1,22 @@
+# The first argument chooses the mode, compared as a whole and case-sensitively: "/c" and "-c" the
+# settings dialog (a window of the application's class, never the saver's); "/s", "-s", nothing and
+# every other text the full-screen saver.
+for args in "" "/s" "-s" "/S" "/C" "/P" "/A" "-a" "/c:1234" "s" "/s 123"; do
+  note "[$args]: the saver"
+  # shellcheck disable=SC2086
+  start_saver saver $args
+  key a
+  expect_exit "$saver" 0 5
+done
+
+for args in "/c" "-c" "/c 123"; do
+  note "[$args]: the settings dialog"
+  # shellcheck disable=SC2086
+  hk_start dialog $args
+  id=$(wait_named "ホバーキンの設定")
+  case "$(xp info "$id")" in *class=TDesktopWindow*) fail "the dialog carries the saver's class" ;; esac
+  assert_eq "" "$(xp class TDesktopWindow)" "saver windows"
+  xdotool windowfocus --sync "$id"
+  key Escape
+  expect_exit "$dialog" 0 5
+done

@@ -1,0 +1,39 @@
+# SIGTERM and SIGINT end every mode cleanly with exit code 0: windows gone, pointer back. A signal
+# does not wait for the rest of a long frame.
+move 300 200
+for sig in TERM INT; do
+  note "SIG$sig to the saver"
+  start_saver saver /s
+  move 310 210
+  wait_until 5 cursor_is blank || fail "pointer not hidden"
+  kill -s "$sig" "$saver"
+  expect_exit "$saver" 0 5
+  assert_eq "" "$(xp class TDesktopWindow)" "saver windows"
+  assert_eq visible "$(xp cursor)" "pointer"
+done
+
+note "SIGTERM during a 100-second frame"
+settings Speed=100000
+start_saver saver /s
+kill -s TERM "$saver"
+expect_exit "$saver" 0 5
+settings
+
+note "SIGTERM to a preview"
+start_host host 10 10 120 90
+hk_start preview /p "$host"
+wait_preview "$host" >/dev/null
+kill -s TERM "$preview"
+expect_exit "$preview" 0 5
+
+note "SIGTERM to the settings dialog"
+hk_start dialog /c
+wait_named "ホバーキンの設定" >/dev/null
+kill -s TERM "$dialog"
+expect_exit "$dialog" 0 5
+
+note "SIGTERM to the password box"
+hk_start box /a
+wait_named hoverkin >/dev/null
+kill -s TERM "$box"
+expect_exit "$box" 0 5

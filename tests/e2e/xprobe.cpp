@@ -1,0 +1,332 @@
+// xprobe: looks at and prepares an X display for the end-to-end tests, with plain Xlib.
+//
+//   xprobe windows                 every top-level window (root children, and managed clients
+//                                  one level down): id, map state, x y w h, class, name
+//   xprobe class CLASS             ids of the top-level windows whose WM_CLASS class is CLASS
+//   xprobe named NAME              ids of the viewable windows named NAME (_NET_WM_NAME or
+//   WM_NAME),
+//                                  at any depth
+//   xprobe info ID                 parent=... x=... y=... w=... h=... (x, y in the parent) map=...
+//                                  class=... override=0|1
+//   xprobe children ID             the ids of ID's children, one per line
+//   xprobe top                     the id of the uppermost viewable root child
+//   xprobe focus                   the id of the window holding the input focus
+//   xprobe pixel X Y               the root's pixel at (X, Y) as RRGGBB
+//   xprobe uniform X Y W H         RRGGBB if every pixel of the rectangle has that colour, else
+//   "mixed" xprobe pattern                 paints the root with the test pattern: four quadrants
+//                                  ff0000 (top left), 00ff00 (top right), 0000ff (bottom left),
+//                                  ffffff (bottom right), and a 1-pixel grey (808080) grid every
+//                                  64 pixels; it stays after xprobe ends
+//   xprobe host X Y W H            creates and maps a plain window named "xprobe host", prints its
+//                                  id and keeps it until a signal ends xprobe (the window goes
+//                                  with xprobe's connection)
+//   xprobe managed CLASS           what a reparenting window manager makes of a client: a frame
+//                                  window holding a client of WM_CLASS class CLASS that carries
+//                                  WM_STATE; prints the client's id and keeps both until a signal
+//   xprobe saver                   the server's screen saver state: on, off or disabled
+//   xprobe cursor                  blank if the current pointer image is fully transparent, else
+//                                  visible
+// Exit status 0, or 2 for a bad command line or an unreachable display.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+Display* dpy = nullptr;
+
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+std::vector<Window> Children(Window w) {
+  Window root = 0, parent = 0, *list = nullptr;
+  unsigned int n = 0;
+  std::vector<Window> out;
+  if (XQueryTree(dpy, w, &root, &parent, &list, &n)) out.assign(list, list + n);
+  if (list) XFree(list);
+  return out;
+}
+
+Window Parent(Window w) {
+  Window root = 0, parent = 0, *list = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(dpy, w, &root, &parent, &list, &n)) return 0;
+  if (list) XFree(list);
+  return parent;
+}
+
+std::string ClassOf(Window w) {
+  XClassHint hint{};
+  if (!XGetClassHint(dpy, w, &hint)) return "";
+  std::string out = hint.res_class ? hint.res_class : "";
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return out;
+}
+
+std::string NameOf(Window w) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
+  std::string out;
+  if (XGetWindowProperty(dpy, w, net_wm_name, 0, 1024, False, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
+      data && format == 8) {
+    out.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data) XFree(data);
+  if (!out.empty()) return out;
+  char* name = nullptr;
+  if (XFetchName(dpy, w, &name) && name) {
+    out = name;
+    XFree(name);
+  }
+  return out;
+}
+
+bool HasWmState(Window w) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
+  const bool ok = XGetWindowProperty(dpy, w, wm_state, 0, 0, False, AnyPropertyType, &type, &format,
+                                     &count, &after, &data) == Success &&
+                  type != None;
+  if (data) XFree(data);
+  return ok;
+}
+
+std::vector<Window> TopLevels() {
+  std::vector<Window> out;
+  for (Window top : Children(DefaultRootWindow(dpy))) {
+    out.push_back(top);
+    for (Window client : Children(top)) {
+      if (HasWmState(client)) out.push_back(client);
+    }
+  }
+  return out;
+}
+
+const char* MapState(int state) {
+  switch (state) {
+    case IsViewable:
+      return "viewable";
+    case IsUnviewable:
+      return "unviewable";
+    default:
+      return "unmapped";
+  }
+}
+
+unsigned long RootPixel(int x, int y) {
+  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFF;
+  const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return p;
+}
+
+int Usage() {
+  std::fputs(
+      "usage: xprobe windows|class C|named N|info ID|children ID|top|focus|pixel X Y|"
+      "uniform X Y W H|pattern|host X Y W H|managed CLASS|saver|cursor\n",
+      stderr);
+  return 2;
+}
+
+Window ParseId(const char* text) {
+  return static_cast<Window>(std::strtoul(text, nullptr, 0));
+}
+
+int Pattern() {
+  const int screen = DefaultScreen(dpy);
+  const int w = DisplayWidth(dpy, screen), h = DisplayHeight(dpy, screen);
+  const Window root = RootWindow(dpy, screen);
+  const Pixmap pixmap = XCreatePixmap(dpy, root, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                      static_cast<unsigned>(DefaultDepth(dpy, screen)));
+  const GC gc = XCreateGC(dpy, pixmap, 0, nullptr);
+  const auto fill = [&](unsigned long colour, int x, int y, int fw, int fh) {
+    XSetForeground(dpy, gc, colour);
+    XFillRectangle(dpy, pixmap, gc, x, y, static_cast<unsigned>(fw), static_cast<unsigned>(fh));
+  };
+  fill(0xFF0000, 0, 0, w / 2, h / 2);
+  fill(0x00FF00, w / 2, 0, w - w / 2, h / 2);
+  fill(0x0000FF, 0, h / 2, w / 2, h - h / 2);
+  fill(0xFFFFFF, w / 2, h / 2, w - w / 2, h - h / 2);
+  for (int x = 0; x < w; x += 64) fill(0x808080, x, 0, 1, h);
+  for (int y = 0; y < h; y += 64) fill(0x808080, 0, y, w, 1);
+  XSetWindowBackgroundPixmap(dpy, root, pixmap);
+  XClearWindow(dpy, root);
+  XFreeGC(dpy, gc);
+  XFreePixmap(dpy, pixmap);
+  XSync(dpy, False);
+  return 0;
+}
+
+// Keeps the windows until a signal ends the process or the server goes away (Xlib then ends it);
+// the windows go with the connection.
+int HoldUntilEnded() {
+  for (;;) {
+    XEvent event;
+    XNextEvent(dpy, &event);
+  }
+}
+
+int Managed(const char* class_name) {
+  const int screen = DefaultScreen(dpy);
+  const Window frame =
+      XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 30, 30, 220, 180, 0, 0, 0x808080);
+  const Window client = XCreateSimpleWindow(dpy, frame, 5, 25, 210, 150, 0, 0, 0xC0C0C0);
+  XClassHint hint{const_cast<char*>("managed"), const_cast<char*>(class_name)};
+  XSetClassHint(dpy, client, &hint);
+  const Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
+  const long state[2] = {NormalState, None};
+  XChangeProperty(dpy, client, wm_state, wm_state, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(state), 2);
+  XMapWindow(dpy, client);
+  XMapWindow(dpy, frame);
+  XSync(dpy, False);
+  std::printf("%lu\n", client);
+  std::fflush(stdout);
+  return HoldUntilEnded();
+}
+
+int Host(int x, int y, int w, int h) {
+  const int screen = DefaultScreen(dpy);
+  const Window win =
+      XCreateSimpleWindow(dpy, RootWindow(dpy, screen), x, y, static_cast<unsigned>(w),
+                          static_cast<unsigned>(h), 0, 0, 0x336699);
+  XStoreName(dpy, win, "xprobe host");
+  XClassHint hint{const_cast<char*>("xprobe"), const_cast<char*>("XprobeHost")};
+  XSetClassHint(dpy, win, &hint);
+  XMapWindow(dpy, win);
+  XSync(dpy, False);
+  std::printf("%lu\n", win);
+  std::fflush(stdout);
+  return HoldUntilEnded();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    std::fputs("xprobe: cannot open display\n", stderr);
+    return 2;
+  }
+  XSetErrorHandler(IgnoreErrors);
+  const std::string cmd = argv[1];
+  const auto arg = [&](int i) { return i < argc ? std::atoi(argv[i]) : 0; };
+
+  if (cmd == "windows") {
+    for (Window w : TopLevels()) {
+      XWindowAttributes a{};
+      if (!XGetWindowAttributes(dpy, w, &a)) continue;
+      std::printf("0x%lx %s %d %d %d %d class=%s name=%s\n", w, MapState(a.map_state), a.x, a.y,
+                  a.width, a.height, ClassOf(w).c_str(), NameOf(w).c_str());
+    }
+  } else if (cmd == "class" && argc == 3) {
+    for (Window w : TopLevels()) {
+      if (ClassOf(w) == argv[2]) std::printf("%lu\n", w);
+    }
+  } else if (cmd == "named" && argc == 3) {
+    std::vector<Window> todo = Children(DefaultRootWindow(dpy));
+    while (!todo.empty()) {
+      const Window w = todo.back();
+      todo.pop_back();
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable && NameOf(w) == argv[2]) {
+        std::printf("%lu\n", w);
+      }
+      for (Window c : Children(w)) todo.push_back(c);
+    }
+  } else if (cmd == "info" && argc == 3) {
+    const Window w = ParseId(argv[2]);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, w, &a)) {
+      std::puts("none");
+      return 0;
+    }
+    std::printf("parent=%lu x=%d y=%d w=%d h=%d map=%s class=%s override=%d\n", Parent(w), a.x, a.y,
+                a.width, a.height, MapState(a.map_state), ClassOf(w).c_str(),
+                a.override_redirect ? 1 : 0);
+  } else if (cmd == "children" && argc == 3) {
+    for (Window c : Children(ParseId(argv[2]))) std::printf("%lu\n", c);
+  } else if (cmd == "top") {
+    const std::vector<Window> all = Children(DefaultRootWindow(dpy));
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(dpy, *it, &a) && a.map_state == IsViewable) {
+        std::printf("%lu\n", *it);
+        break;
+      }
+    }
+  } else if (cmd == "focus") {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    std::printf("%lu\n", focus);
+  } else if (cmd == "pixel" && argc == 4) {
+    std::printf("%06lx\n", RootPixel(arg(2), arg(3)));
+  } else if (cmd == "uniform" && argc == 6) {
+    XImage* image =
+        XGetImage(dpy, DefaultRootWindow(dpy), arg(2), arg(3), static_cast<unsigned>(arg(4)),
+                  static_cast<unsigned>(arg(5)), AllPlanes, ZPixmap);
+    if (!image) return 2;
+    const unsigned long first = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    bool same = true;
+    for (int y = 0; y < image->height && same; ++y) {
+      for (int x = 0; x < image->width && same; ++x) {
+        same = (XGetPixel(image, x, y) & 0xFFFFFF) == first;
+      }
+    }
+    XDestroyImage(image);
+    if (same) {
+      std::printf("%06lx\n", first);
+    } else {
+      std::puts("mixed");
+    }
+  } else if (cmd == "pattern") {
+    return Pattern();
+  } else if (cmd == "host" && argc == 6) {
+    return Host(arg(2), arg(3), arg(4), arg(5));
+  } else if (cmd == "managed" && argc == 3) {
+    return Managed(argv[2]);
+  } else if (cmd == "saver") {
+    int event_base = 0, error_base = 0;
+    if (!XScreenSaverQueryExtension(dpy, &event_base, &error_base)) return 2;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    XScreenSaverQueryInfo(dpy, DefaultRootWindow(dpy), info);
+    std::puts(info->state == ScreenSaverOn    ? "on"
+              : info->state == ScreenSaverOff ? "off"
+                                              : "disabled");
+    XFree(info);
+  } else if (cmd == "cursor") {
+    XFixesCursorImage* cursor = XFixesGetCursorImage(dpy);
+    if (!cursor) return 2;
+    bool blank = true;
+    for (int i = 0; i < cursor->width * cursor->height; ++i) {
+      if (cursor->pixels[i] & 0xFF000000UL) blank = false;
+    }
+    XFree(cursor);
+    std::puts(blank ? "blank" : "visible");
+  } else {
+    XCloseDisplay(dpy);
+    return Usage();
+  }
+  XCloseDisplay(dpy);
+  return 0;
+}
