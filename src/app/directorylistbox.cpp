@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "drives.h"
-#include "errorbox.h"
+#include "errorpolicy.h"
 #include "errors.h"
 
 namespace hoverkin {
@@ -173,7 +173,7 @@ void TDirectoryListBox::Open(QListWidgetItem* item) {
   QMetaObject::invokeMethod(
       this,
       [this, path] {
-        if (path != directory_) RunEventHandler(window(), [&] { SetDirectory(path); });
+        if (path != directory_) Guarded([&] { SetDirectory(path); });
       },
       Qt::QueuedConnection);
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "drives.h"
-#include "errorbox.h"
+#include "errorpolicy.h"
 #include "errors.h"
 
 namespace hoverkin {
@@ -41,7 +41,7 @@ void TDriveComboBox::UserChose(int index) {
   const std::string& chosen = drives_[static_cast<std::size_t>(index)];
   if (chosen == drive_) return;
   drive_ = chosen;
-  if (OnChange) RunEventHandler(window(), OnChange);
+  if (OnChange) Guarded(OnChange);
 }
 
 }  // namespace hoverkin

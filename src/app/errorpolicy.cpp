@@ -26,7 +26,16 @@ void RunBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
   box.exec();
 }
 
+ErrorBoxHook& Hook() {
+  static ErrorBoxHook hook;
+  return hook;
+}
+
 }  // namespace
+
+ErrorBoxHook SetErrorBoxHook(ErrorBoxHook hook) {
+  return std::exchange(Hook(), std::move(hook));
+}
 
 QString ErrorClassName(const std::exception& error) {
   if (dynamic_cast<const EConvertError*>(&error)) return QStringLiteral("EConvertError");
@@ -39,7 +48,9 @@ QString ErrorClassName(const std::exception& error) {
 void ShowHandlerError(const std::exception& error) {
   const QString message = QString::fromUtf8(error.what()) + QStringLiteral(".");
   WriteToStderr(ApplicationTitle() + QStringLiteral(": ") + message);
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  if (Hook()) {
+    Hook()(ApplicationTitle(), message);
+  } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     RunBox(QMessageBox::Critical, ApplicationTitle(), message);
   }
 }

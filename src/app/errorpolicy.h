@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "apptitle.h"
@@ -39,6 +40,11 @@ bool Guarded(Handler&& handler) {
 // The last-resort box of a fatal error (only stderr when no QApplication exists); returns once
 // the user has dismissed it. The caller then ends the program with kFatalExitCode.
 void ReportFatalError(const std::exception& error);
+
+// Tests replace the modal stop box with a hook that receives the caption and the text; an empty
+// hook brings the box back. Returns the hook it replaces.
+using ErrorBoxHook = std::function<void(const QString& caption, const QString& text)>;
+ErrorBoxHook SetErrorBoxHook(ErrorBoxHook hook);
 
 // ShowMessage: a modal box with `text` and one OK button, captioned with the application title.
 void ShowMessage(const QString& text);

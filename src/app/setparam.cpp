@@ -19,7 +19,7 @@
 #include "directorylistbox.h"
 #include "drivecombobox.h"
 #include "drives.h"
-#include "errorbox.h"
+#include "errorpolicy.h"
 #include "errors.h"
 #include "formscale.h"
 #include "inifile.h"
@@ -207,11 +207,11 @@ void TSpotSet::CreateComponents() {
   OkButton->setFocus();
 
   connect(OkButton, &QPushButton::clicked, this,
-          [this] { RunEventHandler(this, [this] { OkButtonClick(OkButton); }); });
+          [this] { Guarded([this] { OkButtonClick(OkButton); }); });
   connect(BitBtn1, &QPushButton::clicked, this,
-          [this] { RunEventHandler(this, [this] { BitBtn1Click(BitBtn1); }); });
+          [this] { Guarded([this] { BitBtn1Click(BitBtn1); }); });
   connect(IconSelect, &TRadioGroup::Click, this,
-          [this] { RunEventHandler(this, [this] { IconSelectClick(IconSelect); }); });
+          [this] { Guarded([this] { IconSelectClick(IconSelect); }); });
   DriveComboBox1->OnChange = [this] { DriveComboBox1Change(DriveComboBox1); };
 }
 

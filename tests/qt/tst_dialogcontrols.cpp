@@ -11,7 +11,7 @@
 
 #include "directorylistbox.h"
 #include "drivecombobox.h"
-#include "errorbox.h"
+#include "errorpolicy.h"
 #include "errors.h"
 #include "pagecontrol.h"
 #include "radiogroup.h"

@@ -14,7 +14,7 @@
 #include "directorylistbox.h"
 #include "drivecombobox.h"
 #include "drives.h"
-#include "errorbox.h"
+#include "errorpolicy.h"
 #include "inifile.h"
 #include "pagecontrol.h"
 #include "radiogroup.h"
