@@ -11,12 +11,11 @@ TEST(ModeFromArgument, WholeCaseSensitiveSwitches) {
     Mode mode;
   };
   const Case cases[] = {
-      {"/c", Mode::Settings}, {"-c", Mode::Settings}, {"/s", Mode::Saver},
-      {"-s", Mode::Saver},    {"/p", Mode::Preview},  {"-p", Mode::Preview},
-      {"/a", Mode::Password}, {"", Mode::Saver},      {"-a", Mode::Saver},
-      {"/S", Mode::Saver},    {"/C", Mode::Saver},    {"/P", Mode::Saver},
-      {"/A", Mode::Saver},    {"/c:1234", Mode::Saver}, {"/c ", Mode::Saver},
-      {"c", Mode::Saver},     {"/p1", Mode::Saver},
+      {"/c", Mode::Settings}, {"-c", Mode::Settings},   {"/s", Mode::Saver},    {"-s", Mode::Saver},
+      {"/p", Mode::Preview},  {"-p", Mode::Preview},    {"/a", Mode::Password}, {"", Mode::Saver},
+      {"-a", Mode::Saver},    {"/S", Mode::Saver},      {"/C", Mode::Saver},    {"/P", Mode::Saver},
+      {"/A", Mode::Saver},    {"/c:1234", Mode::Saver}, {"/c ", Mode::Saver},   {"c", Mode::Saver},
+      {"/p1", Mode::Saver},
   };
   for (const auto& c : cases) EXPECT_EQ(ModeFromArgument(c.arg), c.mode) << "'" << c.arg << "'";
 }

@@ -13,6 +13,7 @@
 namespace hoverkin {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -119,25 +120,17 @@ TEST_F(IniFile, AFailedWriteRaisesTheErrorNamingTheFile) {
 TEST_F(IniFile, KeysWrittenBeforeAFailureKeepTheirNewValues) {
   ini.WriteInteger(kSection, "Speed", 45);
   ini.WriteString(kSection, "IconDir", "/old");
-  struct sigaction ignore {
-  }, old_action{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit small = old_limit;
-  small.rlim_cur = 2048;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   bool raised = false;
-  try {
-    ini.WriteInteger(kSection, "Speed", 90);                       // fits
-    ini.WriteString(kSection, "IconDir", std::string(4000, 'n'));  // the disk is "full"
-    ini.WriteInteger(kSection, "BackState", 3);                    // never reached
-  } catch (const EIniFileError&) {
-    raised = true;
+  {
+    FileSizeLimit limit(2048);
+    try {
+      ini.WriteInteger(kSection, "Speed", 90);                       // fits
+      ini.WriteString(kSection, "IconDir", std::string(4000, 'n'));  // the disk is "full"
+      ini.WriteInteger(kSection, "BackState", 3);                    // never reached
+    } catch (const EIniFileError&) {
+      raised = true;
+    }
   }
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  ::sigaction(SIGXFSZ, &old_action, nullptr);
   EXPECT_TRUE(raised);
   EXPECT_EQ(ReadFile(path), "[Hoverkin]\nSpeed=90\nIconDir=/old\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});

@@ -17,6 +17,7 @@ namespace hoverkin {
 namespace {
 
 using namespace std::string_literals;
+using testing::FileSizeLimit;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -299,20 +300,14 @@ TEST_F(Profile, ADirectoryInThePlaceOfTheFileFails) {
 TEST_F(Profile, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
   const std::string before = "[Hoverkin]\n; keep me\nSpeed=45\n";
   WriteFile(path, before);
-  struct sigaction ignore {
-  }, old_action{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  errno = 0;
-  const bool ok = WritePrivateProfileString("Hoverkin", "IconDir", std::string(10000, 'x'), path);
-  const int err = errno;
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  ::sigaction(SIGXFSZ, &old_action, nullptr);
+  bool ok = true;
+  int err = 0;
+  {
+    FileSizeLimit limit(4096);
+    errno = 0;
+    ok = WritePrivateProfileString("Hoverkin", "IconDir", std::string(10000, 'x'), path);
+    err = errno;
+  }
   EXPECT_FALSE(ok);
   EXPECT_EQ(err, EFBIG);
   EXPECT_EQ(ReadFile(path), before);

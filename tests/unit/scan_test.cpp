@@ -20,6 +20,7 @@
 #include "errors.h"
 #include "fake_host.h"
 #include "ico.h"
+#include "icon_fixtures.h"
 #include "iconcollection.h"
 #include "scan_fixture.h"
 
@@ -33,6 +34,7 @@ using testing::MakeChain;
 using testing::MakeFolder;
 using testing::MakeLink;
 using testing::ScriptedRandom;
+using testing::SolidIcon;
 using testing::TempDir;
 using testing::TinyIco;
 using testing::WriteBytes;
@@ -118,15 +120,6 @@ std::vector<std::string> ExpectFolder(const std::string& folder, const std::stri
 
 std::string BaseName(const std::string& path) {
   return path.substr(path.rfind('/') + 1);
-}
-
-TIcon SolidIcon(std::uint32_t colour, int size = 32) {
-  TIcon icon;
-  icon.Image.SetSize(size, size);
-  icon.Image.Fill(colour & kColourBits);
-  icon.Mask.SetSize(size, size);
-  icon.Mask.Fill(kBlack);
-  return icon;
 }
 
 std::uint32_t ColourOf(const TImageList& list, int index) {
