@@ -19,6 +19,12 @@ fuzzers=$(find fuzz -maxdepth 1 -name 'fuzz_*.cpp' -printf '%f\n' | sed 's/\.cpp
 status=0
 echo "== core tests under ASan/UBSan"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -L core --output-on-failure -j "$jobs" || status=1
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  # Permissions do not stop root: the read-only cases run again as an ordinary user.
+  echo "== read-only settings files, as user nobody"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups build-asan/tests/core_tests \
+    --gtest_filter='*ReadOnly*' || status=1
+fi
 if [ -n "$fuzzers" ]; then
   echo "== fuzz targets"
   ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs" || status=1
