@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "drives.h"
 #include "errorpolicy.h"
 #include "errors.h"
+#include "mountinfo.h"
 
 namespace hoverkin {
 namespace {
@@ -122,7 +122,7 @@ void TDirectoryListBox::SetDirectory(const std::string& path) {
 }
 
 std::string TDirectoryListBox::Drive() const {
-  return DriveOfPath(drives_, directory_);
+  return MountPointOf(directory_, drives_);
 }
 
 void TDirectoryListBox::SetDrive(const std::string& drive) {
@@ -132,7 +132,7 @@ void TDirectoryListBox::SetDrive(const std::string& drive) {
   }
   const auto remembered = current_by_drive_.find(drive);
   const bool usable = remembered != current_by_drive_.end() && IsFolder(remembered->second) &&
-                      DriveOfPath(drives_, remembered->second) == drive;
+                      MountPointOf(remembered->second, drives_) == drive;
   SetDirectory(usable ? remembered->second : drive);
 }
 

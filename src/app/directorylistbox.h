@@ -2,7 +2,7 @@
 // of its path's names, "/" first, then that folder's subfolders (hidden ones too: icon themes
 // live in ~/.icons) one step further in. Double-clicking an entry opens that folder.
 //
-// Its drives are the mounted file systems of drives.h. Each drive keeps a current folder: its
+// Its drives are the mounted file systems of drive.h. Each drive keeps a current folder: its
 // mount point at first, then the last folder opened on it.
 #pragma once
 

@@ -17,12 +17,13 @@
 #include <system_error>
 
 #include "directorylistbox.h"
+#include "drive.h"
 #include "drivecombobox.h"
-#include "drives.h"
 #include "errorpolicy.h"
 #include "errors.h"
 #include "formscale.h"
 #include "inifile.h"
+#include "mountinfo.h"
 #include "pagecontrol.h"
 #include "radiogroup.h"
 #include "resources.h"
@@ -249,7 +250,7 @@ void TSpotSet::FormCreate(QObject*) {
     try {
       const std::string drive =
           icon_dir.front() == '/'
-              ? DriveOfPath(DriveComboBox1->Drives(), NormalFolderPath("/", icon_dir))
+              ? MountPointOf(NormalFolderPath("/", icon_dir), DriveComboBox1->Drives())
               : std::string();
       if (drive.empty()) throw Exception("'" + icon_dir + "' にはドライブがありません");
       DriveComboBox1->SetDrive(drive);

@@ -12,10 +12,11 @@
 #include <optional>
 
 #include "directorylistbox.h"
+#include "drive.h"
 #include "drivecombobox.h"
-#include "drives.h"
 #include "errorpolicy.h"
 #include "inifile.h"
+#include "mountinfo.h"
 #include "pagecontrol.h"
 #include "radiogroup.h"
 #include "resources.h"
@@ -390,11 +391,14 @@ void TestSetParam::StoredFolderIsRestored() {
   TSpotSet dialog(file.Path());
   QCOMPARE(QString::fromStdString(dialog.DirectoryListBox1->Directory()), expected);
   QCOMPARE(dialog.DriveComboBox1->Drive(),
-           hoverkin::DriveOfPath(dialog.DriveComboBox1->Drives(), expected.toStdString()));
+           hoverkin::MountPointOf(expected.toStdString(), dialog.DriveComboBox1->Drives()));
   QVERIFY(boxes.shown.isEmpty());  // a folder that cannot be restored is dropped silently
   dialog.show();
   QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
   QCOMPARE(QString::fromStdString(file.Value("IconDir")), expected);
+  // A whole-drive search of the saved folder starts at the drive the dialog showed.
+  const std::string drive = dialog.DriveComboBox1->Drive();
+  QCOMPARE(hoverkin::DriveRoot(file.Value("IconDir")), drive == "/" ? drive : drive + "/");
 }
 
 void TestSetParam::CancelEscAndCloseWriteNothing_data() {
