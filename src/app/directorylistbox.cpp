@@ -116,9 +116,11 @@ std::string TDirectoryListBox::PathOf(const QListWidgetItem* item) {
 void TDirectoryListBox::SetDirectory(const std::string& path) {
   const std::string folder = NormalFolderPath(directory_, path);
   if (!IsFolder(folder)) throw Exception("フォルダ " + folder + " が見つかりません");
+  const bool changed = folder != directory_;
   directory_ = folder;
   current_by_drive_[Drive()] = directory_;
   Fill();
+  if (changed && OnChange) OnChange();
 }
 
 std::string TDirectoryListBox::Drive() const {

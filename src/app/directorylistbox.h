@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QListWidget>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ class TDirectoryListBox : public QListWidget {
   // last folder opened there has gone). Raises Exception when the list has no such drive or its
   // mount point is no folder.
   void SetDrive(const std::string& drive);
+
+  // Raised after the folder shown changed: by SetDirectory, SetDrive or the user's double-click.
+  // Unlike a drive letter's list, this one can reach another drive (a mount below the folder, or
+  // "/" above it). An error it raises reaches the caller; on a double-click it is shown in the
+  // error box.
+  std::function<void()> OnChange;
 
   // Every entry is this many pixels high.
   void SetItemHeight(int height);
