@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "drives.h"
 #include "errorpolicy.h"
 #include "errors.h"
+#include "mountinfo.h"
 
 namespace hoverkin {
 namespace {
@@ -116,13 +116,15 @@ std::string TDirectoryListBox::PathOf(const QListWidgetItem* item) {
 void TDirectoryListBox::SetDirectory(const std::string& path) {
   const std::string folder = NormalFolderPath(directory_, path);
   if (!IsFolder(folder)) throw Exception("フォルダ " + folder + " が見つかりません");
+  const bool changed = folder != directory_;
   directory_ = folder;
   current_by_drive_[Drive()] = directory_;
   Fill();
+  if (changed && OnChange) OnChange();
 }
 
 std::string TDirectoryListBox::Drive() const {
-  return DriveOfPath(drives_, directory_);
+  return MountPointOf(directory_, drives_);
 }
 
 void TDirectoryListBox::SetDrive(const std::string& drive) {
@@ -132,7 +134,7 @@ void TDirectoryListBox::SetDrive(const std::string& drive) {
   }
   const auto remembered = current_by_drive_.find(drive);
   const bool usable = remembered != current_by_drive_.end() && IsFolder(remembered->second) &&
-                      DriveOfPath(drives_, remembered->second) == drive;
+                      MountPointOf(remembered->second, drives_) == drive;
   SetDirectory(usable ? remembered->second : drive);
 }
 

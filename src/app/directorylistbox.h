@@ -2,11 +2,12 @@
 // of its path's names, "/" first, then that folder's subfolders (hidden ones too: icon themes
 // live in ~/.icons) one step further in. Double-clicking an entry opens that folder.
 //
-// Its drives are the mounted file systems of drives.h. Each drive keeps a current folder: its
+// Its drives are the mounted file systems of drive.h. Each drive keeps a current folder: its
 // mount point at first, then the last folder opened on it.
 #pragma once
 
 #include <QListWidget>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ class TDirectoryListBox : public QListWidget {
   // last folder opened there has gone). Raises Exception when the list has no such drive or its
   // mount point is no folder.
   void SetDrive(const std::string& drive);
+
+  // Raised after the folder shown changed: by SetDirectory, SetDrive or the user's double-click.
+  // Unlike a drive letter's list, this one can reach another drive (a mount below the folder, or
+  // "/" above it). An error it raises reaches the caller; on a double-click it is shown in the
+  // error box.
+  std::function<void()> OnChange;
 
   // Every entry is this many pixels high.
   void SetItemHeight(int height);

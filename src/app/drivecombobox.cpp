@@ -4,9 +4,9 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "drives.h"
 #include "errorpolicy.h"
 #include "errors.h"
+#include "mountinfo.h"
 
 namespace hoverkin {
 
@@ -17,7 +17,7 @@ TDriveComboBox::TDriveComboBox(std::vector<std::string> drives, const std::strin
   for (const auto& drive : drives_) {
     addItem(icon, QFile::decodeName(QByteArray::fromStdString(drive)));
   }
-  std::string start = DriveOfPath(drives_, start_folder);
+  std::string start = MountPointOf(start_folder, drives_);
   if (start.empty() && !drives_.empty()) start = drives_.front();
   const auto it = std::find(drives_.begin(), drives_.end(), start);
   if (it != drives_.end()) {

@@ -1,5 +1,5 @@
 // TDriveComboBox: a drop-down list of the drives (mounted file systems, by mount point, see
-// drives.h) with one of them chosen. It is not tied to a folder list; its owner links them
+// drive.h) with one of them chosen. It is not tied to a folder list; its owner links them
 // through OnChange.
 #pragma once
 

@@ -17,12 +17,13 @@
 #include <system_error>
 
 #include "directorylistbox.h"
+#include "drive.h"
 #include "drivecombobox.h"
-#include "drives.h"
 #include "errorpolicy.h"
 #include "errors.h"
 #include "formscale.h"
 #include "inifile.h"
+#include "mountinfo.h"
 #include "pagecontrol.h"
 #include "radiogroup.h"
 #include "resources.h"
@@ -55,13 +56,16 @@ T* TSpotSet::Component(T* component, const char* name) {
 }
 
 TSpotSet::TSpotSet(std::string settings_path, QWidget* parent)
+    : TSpotSet(std::move(settings_path), MountedDrives(), parent) {}
+
+TSpotSet::TSpotSet(std::string settings_path, std::vector<std::string> drives, QWidget* parent)
     : QDialog(parent), settings_path_(std::move(settings_path)) {
-  CreateComponents();
+  CreateComponents(drives);
   FormCreate(this);
 }
 
 // The form as designed at 96 pixels per inch, scaled to the screen's.
-void TSpotSet::CreateComponents() {
+void TSpotSet::CreateComponents(const std::vector<std::string>& drives) {
   setObjectName(QStringLiteral("SpotSet"));
   const FormScale s(logicalDpiX());
   setWindowTitle(Text("ホバーキンの設定"));
@@ -131,7 +135,6 @@ void TSpotSet::CreateComponents() {
   CheckMouseClick = check("CheckMouseClick", "マウスの左ボタンをクリックする。", 93);
 
   // アイコン
-  const std::vector<std::string> drives = MountedDrives();
   const std::string start_folder = CurrentFolder();
   IconSelect = Component(
       new TRadioGroup(Text("アイコンの選択"),
@@ -213,6 +216,9 @@ void TSpotSet::CreateComponents() {
   connect(IconSelect, &TRadioGroup::Click, this,
           [this] { Guarded([this] { IconSelectClick(IconSelect); }); });
   DriveComboBox1->OnChange = [this] { DriveComboBox1Change(DriveComboBox1); };
+  // The folder list can open a folder on another drive; the drive box then shows that drive, so
+  // that a whole-drive search starts at the drive shown.
+  DirectoryListBox1->OnChange = [this] { DriveComboBox1->SetDrive(DirectoryListBox1->Drive()); };
 }
 
 QObject* TSpotSet::FindComponent(const QString& name) const {
@@ -249,7 +255,7 @@ void TSpotSet::FormCreate(QObject*) {
     try {
       const std::string drive =
           icon_dir.front() == '/'
-              ? DriveOfPath(DriveComboBox1->Drives(), NormalFolderPath("/", icon_dir))
+              ? MountPointOf(NormalFolderPath("/", icon_dir), DriveComboBox1->Drives())
               : std::string();
       if (drive.empty()) throw Exception("'" + icon_dir + "' にはドライブがありません");
       DriveComboBox1->SetDrive(drive);

@@ -29,8 +29,11 @@ class TSpotSet : public QDialog {
   Q_OBJECT
 
  public:
-  // Builds the form, then runs FormCreate on the settings file at `settings_path`.
+  // Builds the form, then runs FormCreate on the settings file at `settings_path`. The drive box
+  // and the folder list offer `drives` (absolute folders, "/" among them), by default the
+  // mounted drives (MountedDrives).
   explicit TSpotSet(std::string settings_path, QWidget* parent = nullptr);
+  TSpotSet(std::string settings_path, std::vector<std::string> drives, QWidget* parent = nullptr);
 
   // The component named `name`, compared without regard to case; null for the empty name and for
   // a name no component has.
@@ -87,7 +90,7 @@ class TSpotSet : public QDialog {
  private:
   template <class T>
   T* Component(T* component, const char* name);
-  void CreateComponents();
+  void CreateComponents(const std::vector<std::string>& drives);
 
   std::string settings_path_;
   std::vector<QObject*> components_;

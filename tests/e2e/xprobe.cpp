@@ -26,6 +26,8 @@
 //   xprobe saver                   the server's screen saver state: on, off or disabled
 //   xprobe cursor                  blank if the current pointer image is fully transparent, else
 //                                  visible
+//   xprobe close ID                sends ID the WM_DELETE_WINDOW message, as a window manager's
+//                                  close box does
 // Exit status 0, or 2 for a bad command line or an unreachable display.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -141,7 +143,7 @@ unsigned long RootPixel(int x, int y) {
 int Usage() {
   std::fputs(
       "usage: xprobe windows|class C|named N|info ID|children ID|top|focus|pixel X Y|"
-      "uniform X Y W H|pattern|host X Y W H|managed CLASS|saver|cursor\n",
+      "uniform X Y W H|pattern|host X Y W H|managed CLASS|saver|cursor|close ID\n",
       stderr);
   return 2;
 }
@@ -201,6 +203,19 @@ int Managed(const char* class_name) {
   std::printf("%lu\n", client);
   std::fflush(stdout);
   return HoldUntilEnded();
+}
+
+int Close(Window w) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = w;
+  event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  if (!XSendEvent(dpy, w, False, NoEventMask, &event)) return 2;
+  XSync(dpy, False);
+  return 0;
 }
 
 int Host(int x, int y, int w, int h) {
@@ -314,6 +329,10 @@ int main(int argc, char** argv) {
               : info->state == ScreenSaverOff ? "off"
                                               : "disabled");
     XFree(info);
+  } else if (cmd == "close" && argc == 3) {
+    const int status = Close(ParseId(argv[2]));
+    XCloseDisplay(dpy);
+    return status;
   } else if (cmd == "cursor") {
     XFixesCursorImage* cursor = XFixesGetCursorImage(dpy);
     if (!cursor) return 2;

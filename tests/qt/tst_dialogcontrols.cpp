@@ -79,6 +79,7 @@ class TestDialogControls : public QObject {
   void FolderListSettingAFolder();
   void FolderListOpensOnDoubleClick();
   void FolderListKeepsACurrentFolderPerDrive();
+  void FolderListRaisesChangeOnlyOnAChange();
   void DriveBoxRaisesChangeOnlyOnAChange();
   void DriveBoxErrorOnAUserChoiceGoesToTheBox();
 };
@@ -331,6 +332,24 @@ void TestDialogControls::FolderListKeepsACurrentFolderPerDrive() {
   QDir(QString::fromStdString(folders.a)).removeRecursively();
   QVERIFY_THROWS_EXCEPTION(hoverkin::Exception, list.SetDrive(folders.a));  // not ready
   QCOMPARE(list.Directory(), folders.b);
+}
+
+void TestDialogControls::FolderListRaisesChangeOnlyOnAChange() {
+  DriveFolders folders;
+  TDirectoryListBox list(folders.Drives(), folders.a);
+  std::vector<std::string> seen;
+  list.OnChange = [&] { seen.push_back(list.Directory()); };
+  list.SetDirectory(folders.a);
+  list.SetDirectory(folders.a + "/icons/..");  // the folder shown, written otherwise
+  list.SetDrive(folders.a);
+  QVERIFY_THROWS_EXCEPTION(hoverkin::Exception, list.SetDirectory("none"));
+  QVERIFY(seen.empty());
+  list.SetDirectory("icons");
+  list.SetDrive(folders.b);
+  QCOMPARE(seen, (std::vector<std::string>{folders.a + "/icons", folders.b}));
+  list.OnChange = [] { throw hoverkin::Exception("raised"); };
+  QVERIFY_THROWS_EXCEPTION(hoverkin::Exception, list.SetDirectory("/"));  // reaches the caller
+  QCOMPARE(list.Directory(), std::string("/"));
 }
 
 void TestDialogControls::DriveBoxRaisesChangeOnlyOnAChange() {

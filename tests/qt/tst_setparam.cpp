@@ -12,10 +12,11 @@
 #include <optional>
 
 #include "directorylistbox.h"
+#include "drive.h"
 #include "drivecombobox.h"
-#include "drives.h"
 #include "errorpolicy.h"
 #include "inifile.h"
+#include "mountinfo.h"
 #include "pagecontrol.h"
 #include "radiogroup.h"
 #include "resources.h"
@@ -91,6 +92,7 @@ class TestSetParam : public QObject {
   void ClearingEveryStopBoxSavesStopOnMouseMove();
   void StoredFolderIsRestored_data();
   void StoredFolderIsRestored();
+  void DriveBoxFollowsTheFolderListToAnotherDrive();
   void CancelEscAndCloseWriteNothing_data();
   void CancelEscAndCloseWriteNothing();
   void EnterPressesOk();
@@ -390,11 +392,47 @@ void TestSetParam::StoredFolderIsRestored() {
   TSpotSet dialog(file.Path());
   QCOMPARE(QString::fromStdString(dialog.DirectoryListBox1->Directory()), expected);
   QCOMPARE(dialog.DriveComboBox1->Drive(),
-           hoverkin::DriveOfPath(dialog.DriveComboBox1->Drives(), expected.toStdString()));
+           hoverkin::MountPointOf(expected.toStdString(), dialog.DriveComboBox1->Drives()));
   QVERIFY(boxes.shown.isEmpty());  // a folder that cannot be restored is dropped silently
   dialog.show();
   QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
   QCOMPARE(QString::fromStdString(file.Value("IconDir")), expected);
+  // A whole-drive search of the saved folder starts at the drive the dialog showed.
+  const std::string drive = dialog.DriveComboBox1->Drive();
+  QCOMPARE(hoverkin::DriveRoot(file.Value("IconDir")), drive == "/" ? drive : drive + "/");
+}
+
+// The folder list can reach another drive ("/" above a mount, a mount below a folder); the drive
+// box then shows that drive, and the folder saved lies on the drive shown.
+void TestSetParam::DriveBoxFollowsTheFolderListToAnotherDrive() {
+  SettingsFile file;
+  QVERIFY(QDir(file.dir.path()).mkpath("a/icons"));
+  QVERIFY(QDir(file.dir.path()).mkpath("b/stuff"));
+  const std::string a = file.dir.path().toStdString() + "/a";
+  const std::string b = file.dir.path().toStdString() + "/b";
+  file.Write(("[Hoverkin]\nIconSelect=1\nActivePage=TabSheet2\nIconDir=" + a + "/icons\n").c_str());
+  TSpotSet dialog(file.Path(), {"/", a, b});
+  QCOMPARE(dialog.DriveComboBox1->Drive(), a);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  hoverkin::TDirectoryListBox* list = dialog.DirectoryListBox1;
+  const QPoint root = list->visualItemRect(list->item(0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, root);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, root);
+  QTRY_COMPARE(list->Directory(), std::string("/"));
+  QCOMPARE(dialog.DriveComboBox1->Drive(), std::string("/"));
+  QCOMPARE(dialog.DriveComboBox1->currentText(), QStringLiteral("/"));
+  list->SetDirectory(b + "/stuff");
+  QCOMPARE(dialog.DriveComboBox1->Drive(), b);
+  // The whole drive: only the drive box stays, on the drive of the folder saved.
+  QTest::mouseClick(dialog.IconSelect->Button(2), Qt::LeftButton, {},
+                    QPoint(6, dialog.IconSelect->Button(2)->height() / 2));
+  QVERIFY(!list->isVisible());
+  QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+  QCOMPARE(file.Value("IconSelect"), "2");
+  QCOMPARE(file.Value("IconDir"), b + "/stuff");
+  QCOMPARE(hoverkin::MountPointOf(file.Value("IconDir"), dialog.DriveComboBox1->Drives()), b);
+  QCOMPARE(dialog.DriveComboBox1->Drive(), b);
 }
 
 void TestSetParam::CancelEscAndCloseWriteNothing_data() {
