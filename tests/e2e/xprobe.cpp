@@ -30,6 +30,11 @@
 //   xprobe managed CLASS           what a reparenting window manager makes of a client: a frame
 //                                  window holding a client of WM_CLASS class CLASS that carries
 //                                  WM_STATE; prints the client's id and keeps both until a signal
+//   xprobe await CLASS X Y RRGGBB SECONDS
+//                                  polls every millisecond until a viewable top-level window of
+//                                  class CLASS exists, then until the root's pixel at (X, Y) is
+//                                  RRGGBB; prints "mapped=T drawn=T" (T: the wall clock then, in
+//                                  nanoseconds since the epoch); exit status 1 on timeout
 //   xprobe saver                   the server's screen saver state: on, off or disabled
 //   xprobe cursor                  blank if the current pointer image is fully transparent, else
 //                                  visible
@@ -44,6 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -220,11 +226,45 @@ std::vector<unsigned long> Pixels(int x, int y, int w, int h, const char* shot_p
   return out;
 }
 
+long long WallClockNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+bool ViewableOfClass(const char* class_name) {
+  for (Window w : TopLevels()) {
+    XWindowAttributes a{};
+    if (ClassOf(w) == class_name && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int Await(const char* class_name, int x, int y, unsigned long colour, int seconds) {
+  const long long deadline = WallClockNs() + seconds * 1000000000LL;
+  const timespec pause{0, 1000000};
+  long long mapped = 0;
+  while (!ViewableOfClass(class_name)) {
+    if (WallClockNs() > deadline) return 1;
+    nanosleep(&pause, nullptr);
+  }
+  mapped = WallClockNs();
+  while (RootPixel(x, y) != colour) {
+    if (WallClockNs() > deadline) return 1;
+    nanosleep(&pause, nullptr);
+  }
+  std::printf("mapped=%lld drawn=%lld\n", mapped, WallClockNs());
+  return 0;
+}
+
 int Usage() {
   std::fputs(
       "usage: xprobe windows|class C|named N|info ID|children ID|top|focus|pixel X Y|"
       "pixels X Y...|uniform X Y W H [SHOT]|count X Y W H [!]RRGGBB [SHOT]|shot FILE [X Y W H]|"
-      "compare A B X Y W H|pattern|host X Y W H|managed CLASS|saver|cursor\n",
+      "compare A B X Y W H|await CLASS X Y RRGGBB SECONDS|pattern|host X Y W H|managed "
+      "CLASS|saver|cursor\n",
       stderr);
   return 2;
 }
@@ -415,6 +455,8 @@ int main(int argc, char** argv) {
     } else {
       std::puts("mixed");
     }
+  } else if (cmd == "await" && argc == 7) {
+    return Await(argv[2], arg(3), arg(4), std::strtoul(argv[5], nullptr, 16), arg(6));
   } else if (cmd == "pattern") {
     return Pattern();
   } else if (cmd == "host" && argc == 6) {
