@@ -11,8 +11,8 @@ measure=${MEASURE:-10}
 
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target hoverkin xprobe >/dev/null
-HOVERKIN=$build/hoverkin XPROBE=$build/tests/e2e/xprobe
-# shellcheck source=x_display.sh
+export HOVERKIN=$build/hoverkin XPROBE=$build/tests/e2e/xprobe
+# shellcheck source=bench/x_display.sh
 source bench/x_display.sh
 x_display_start 1920x1080
 hz=$(getconf CLK_TCK)

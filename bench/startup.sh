@@ -10,11 +10,11 @@ runs=${RUNS:-7}
 
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target hoverkin xprobe >/dev/null
-HOVERKIN=$build/hoverkin XPROBE=$build/tests/e2e/xprobe
-# shellcheck source=x_display.sh
+export HOVERKIN=$build/hoverkin XPROBE=$build/tests/e2e/xprobe
+# shellcheck source=bench/x_display.sh
 source bench/x_display.sh
 x_display_start 1920x1080
-x_display_settings
+x_display_settings # none: the defaults
 
 now_ns() { echo $((${EPOCHREALTIME/./} * 1000)); }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }

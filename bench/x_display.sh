@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts in bench/ that measure the real program: an Xvfb display of its own with
 # the test pattern as its desktop, a fresh settings folder, and the end of everything started.
 #   x_display_start WIDTHxHEIGHT   sets DISPLAY, X_WORK (a temporary folder) and X_SERVER_PID
@@ -36,6 +37,7 @@ x_display_start() {
   "$XPROBE" pattern || { cat "$X_WORK/xvfb.log" >&2; return 1; }
 }
 
+# shellcheck disable=SC2120 # no argument: no settings file
 x_display_settings() {
   rm -f "$XDG_CONFIG_HOME/Hoverkin.INI"
   [ $# -gt 0 ] || return 0
