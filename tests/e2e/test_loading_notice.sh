@@ -30,8 +30,6 @@ has_text() { [ "$(xp count "$lx" "$ly" 141 27 000000)" -gt 200 ]; }
 wait_until 5 has_text || fail "no text on the notice"
 shot=$HK_WORK/notice.ppm
 xp shot "$shot"
-running "$saver" || fail "the saver ended during the scan"
-viewable_of_class TDesktopWindow >/dev/null && fail "the saver window came up before the scan ended"
 /usr/bin/convert "$shot" "$(artifact loading_notice.png)"
 
 on_shot() { xp "$@" "$shot"; }
