@@ -159,3 +159,44 @@ expect_pixels() {
     wait_until 5 pixel_is "$x" "$y" "$colour" || fail "pixel ($x, $y): expected $colour, got $(xp pixel "$x" "$y")"
   done
 }
+
+# Icon files for the icon collection. write_icon FILE RRGGBB: one 32x32 32-bit image, every pixel
+# opaque in that colour. write_png_icon FILE RRGGBB SIDE: one PNG image SIDE pixels square (a large
+# one is slow to decode, though the file is small).
+write_icon() {
+  local c=$2
+  {
+    printf '\x00\x00\x01\x00\x01\x00' # header: an icon file of one image
+    printf '\x20\x20\x00\x00\x01\x00\x20\x00\xa8\x10\x00\x00\x16\x00\x00\x00' # its entry
+    printf '\x28\x00\x00\x00\x20\x00\x00\x00\x40\x00\x00\x00\x01\x00\x20\x00' # BMP header
+    printf '\x00%.0s' {1..24}
+    # shellcheck disable=SC2059
+    printf "\\x${c:4:2}\\x${c:2:2}\\x${c:0:2}\\xff%.0s" {1..1024} # BGRA pixels
+    printf '\x00%.0s' {1..128} # AND mask: all opaque
+  } >"$1"
+}
+write_png_icon() {
+  local png=$1.png size
+  /usr/bin/convert -size "$3x$3" "xc:#$2" "PNG32:$png" || fail "convert could not make $png"
+  size=$(stat -c %s "$png")
+  {
+    printf '\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x01\x00\x20\x00'
+    # shellcheck disable=SC2059
+    printf "$(printf '\\x%02x' $((size & 255)) $((size >> 8 & 255)) $((size >> 16 & 255)) \
+      $((size >> 24 & 255)))"
+    printf '\x16\x00\x00\x00'
+    cat "$png"
+  } >"$1"
+  rm -f "$png"
+}
+# copies FILE DIR NAME... : FILE copied into DIR under each NAME, in one process.
+copies() {
+  local file=$1 dir=$2 && shift 2
+  (cd "$dir" && tee "$@" <"$file" >/dev/null)
+}
+
+# artifact NAME: a path under the build's e2e-artifacts folder, which outlives the test.
+artifact() {
+  local dir=${HK_BUILD:-$PWD}/e2e-artifacts
+  mkdir -p "$dir" && echo "$dir/$1"
+}

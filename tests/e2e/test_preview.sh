@@ -34,3 +34,24 @@ for bad in 0 12345 0x7fffffff; do
   case "$(stderr_of "$preview")" in *"$bad"*) ;; *) fail "no message naming $bad: $(stderr_of "$preview")" ;; esac
   assert_eq "" "$(xp class TDesktopWindow)" "saver windows"
 done
+
+note "the preview animates inside its host and draws nothing outside it"
+xp pattern
+settings Speed=20
+start_host host 100 80 200 150
+xp shot "$HK_WORK/before.ppm"
+hk_start preview /p "$host"
+wait_preview "$host" >/dev/null
+changed_inside() { # changed_inside SHOT NEW_SHOT: NEW_SHOT taken now differs in the host's area
+  xp shot "$HK_WORK/$2.ppm"
+  [ "$(field inside "$(xp compare "$HK_WORK/$1.ppm" "$HK_WORK/$2.ppm" 100 80 200 150)")" -gt 0 ]
+}
+# The first frame (the host's picture, dimmed), then later ones.
+wait_until 5 changed_inside before a || fail "the preview draws nothing"
+wait_until 5 changed_inside a b || fail "the preview shows no motion"
+for shot in a b; do
+  differ=$(xp compare "$HK_WORK/before.ppm" "$HK_WORK/$shot.ppm" 100 80 200 150)
+  assert_eq 0 "$(field outside "$differ")" "pixels outside the host changed by the preview"
+done
+kill "$host_pid"
+expect_exit "$preview" 0 5

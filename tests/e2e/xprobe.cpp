@@ -4,16 +4,23 @@
 //                                  one level down): id, map state, x y w h, class, name
 //   xprobe class CLASS             ids of the top-level windows whose WM_CLASS class is CLASS
 //   xprobe named NAME              ids of the viewable windows named NAME (_NET_WM_NAME or
-//   WM_NAME),
-//                                  at any depth
+//                                  WM_NAME), at any depth
 //   xprobe info ID                 parent=... x=... y=... w=... h=... (x, y in the parent) map=...
 //                                  class=... override=0|1
 //   xprobe children ID             the ids of ID's children, one per line
 //   xprobe top                     the id of the uppermost viewable root child
 //   xprobe focus                   the id of the window holding the input focus
 //   xprobe pixel X Y               the root's pixel at (X, Y) as RRGGBB
-//   xprobe uniform X Y W H         RRGGBB if every pixel of the rectangle has that colour, else
-//   "mixed" xprobe pattern                 paints the root with the test pattern: four quadrants
+//   xprobe pixels X Y [X Y]...     several of them, one per line, read at once
+//   xprobe count X Y W H COLOUR [SHOT]
+//                                  how many pixels of the rectangle are COLOUR (RRGGBB), or with
+//                                  COLOUR !RRGGBB how many are not; of the shot file if given
+//   xprobe shot FILE [X Y W H]     the root (or that rectangle of it) as a binary PPM (P6) file
+//   xprobe compare A B X Y W H     two shots of the same size: "inside=N outside=M", the numbers
+//                                  of pixels that differ inside and outside the rectangle
+//   xprobe uniform X Y W H [SHOT]  RRGGBB if every pixel of the rectangle has that colour, else
+//                                  "mixed"; of the shot file if given
+//   xprobe pattern                 paints the root with the test pattern: four quadrants
 //                                  ff0000 (top left), 00ff00 (top right), 0000ff (bottom left),
 //                                  ffffff (bottom right), and a 1-pixel grey (808080) grid every
 //                                  64 pixels; it stays after xprobe ends
@@ -23,6 +30,11 @@
 //   xprobe managed CLASS           what a reparenting window manager makes of a client: a frame
 //                                  window holding a client of WM_CLASS class CLASS that carries
 //                                  WM_STATE; prints the client's id and keeps both until a signal
+//   xprobe await CLASS X Y RRGGBB SECONDS
+//                                  polls every millisecond until a viewable top-level window of
+//                                  class CLASS exists, then until the root's pixel at (X, Y) is
+//                                  RRGGBB; prints "mapped=T drawn=T" (T: the wall clock then, in
+//                                  nanoseconds since the epoch); exit status 1 on timeout
 //   xprobe saver                   the server's screen saver state: on, off or disabled
 //   xprobe cursor                  blank if the current pointer image is fully transparent, else
 //                                  visible
@@ -35,9 +47,11 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -140,10 +154,119 @@ unsigned long RootPixel(int x, int y) {
   return p;
 }
 
+// The root's pixels in the rectangle, row by row as 0xRRGGBB; empty if it cannot be read.
+std::vector<unsigned long> RootPixels(int x, int y, int w, int h) {
+  std::vector<unsigned long> out;
+  if (w <= 0 || h <= 0) return out;
+  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (!image) return out;
+  out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int row = 0; row < h; ++row) {
+    for (int col = 0; col < w; ++col) out.push_back(XGetPixel(image, col, row) & 0xFFFFFF);
+  }
+  XDestroyImage(image);
+  return out;
+}
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<unsigned long> pixels;  // 0xRRGGBB, row by row
+};
+
+bool WriteShot(const char* path, const Shot& shot) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  std::fprintf(file, "P6\n%d %d\n255\n", shot.width, shot.height);
+  std::vector<unsigned char> bytes;
+  bytes.reserve(shot.pixels.size() * 3);
+  for (unsigned long p : shot.pixels) {
+    bytes.push_back(static_cast<unsigned char>(p >> 16));
+    bytes.push_back(static_cast<unsigned char>(p >> 8));
+    bytes.push_back(static_cast<unsigned char>(p));
+  }
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+// Reads what WriteShot wrote (no comments, maxval 255).
+bool ReadShot(const char* path, Shot& shot) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  int maxval = 0;
+  bool ok = std::fscanf(file, "P6 %d %d %d", &shot.width, &shot.height, &maxval) == 3 &&
+            maxval == 255 && shot.width > 0 && shot.height > 0 && std::fgetc(file) != EOF;
+  if (ok) {
+    const std::size_t n =
+        static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height);
+    std::vector<unsigned char> bytes(n * 3);
+    ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    shot.pixels.resize(n);
+    for (std::size_t i = 0; ok && i < n; ++i) {
+      shot.pixels[i] = static_cast<unsigned long>(bytes[3 * i]) << 16 |
+                       static_cast<unsigned long>(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
+    }
+  }
+  std::fclose(file);
+  return ok;
+}
+
+// The rectangle's pixels, row by row, from the root or from a shot file; empty if the rectangle
+// is empty or does not lie wholly inside.
+std::vector<unsigned long> Pixels(int x, int y, int w, int h, const char* shot_path) {
+  if (!shot_path) return RootPixels(x, y, w, h);
+  Shot shot;
+  std::vector<unsigned long> out;
+  if (!ReadShot(shot_path, shot) || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > shot.width ||
+      y + h > shot.height) {
+    return out;
+  }
+  for (int row = y; row < y + h; ++row) {
+    const auto first = shot.pixels.begin() + static_cast<std::ptrdiff_t>(row) * shot.width + x;
+    out.insert(out.end(), first, first + w);
+  }
+  return out;
+}
+
+long long WallClockNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+bool ViewableOfClass(const char* class_name) {
+  for (Window w : TopLevels()) {
+    XWindowAttributes a{};
+    if (ClassOf(w) == class_name && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int Await(const char* class_name, int x, int y, unsigned long colour, int seconds) {
+  const long long deadline = WallClockNs() + seconds * 1000000000LL;
+  const timespec pause{0, 1000000};
+  long long mapped = 0;
+  while (!ViewableOfClass(class_name)) {
+    if (WallClockNs() > deadline) return 1;
+    nanosleep(&pause, nullptr);
+  }
+  mapped = WallClockNs();
+  while (RootPixel(x, y) != colour) {
+    if (WallClockNs() > deadline) return 1;
+    nanosleep(&pause, nullptr);
+  }
+  std::printf("mapped=%lld drawn=%lld\n", mapped, WallClockNs());
+  return 0;
+}
+
 int Usage() {
   std::fputs(
       "usage: xprobe windows|class C|named N|info ID|children ID|top|focus|pixel X Y|"
-      "uniform X Y W H|pattern|host X Y W H|managed CLASS|saver|cursor|close ID\n",
+      "pixels X Y...|uniform X Y W H [SHOT]|count X Y W H [!]RRGGBB [SHOT]|shot FILE [X Y W H]|"
+      "compare A B X Y W H|await CLASS X Y RRGGBB SECONDS|pattern|host X Y W H|managed "
+      "CLASS|saver|cursor|close ID\n",
       stderr);
   return 2;
 }
@@ -296,24 +419,59 @@ int main(int argc, char** argv) {
     std::printf("%lu\n", focus);
   } else if (cmd == "pixel" && argc == 4) {
     std::printf("%06lx\n", RootPixel(arg(2), arg(3)));
-  } else if (cmd == "uniform" && argc == 6) {
-    XImage* image =
-        XGetImage(dpy, DefaultRootWindow(dpy), arg(2), arg(3), static_cast<unsigned>(arg(4)),
-                  static_cast<unsigned>(arg(5)), AllPlanes, ZPixmap);
-    if (!image) return 2;
-    const unsigned long first = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    bool same = true;
-    for (int y = 0; y < image->height && same; ++y) {
-      for (int x = 0; x < image->width && same; ++x) {
-        same = (XGetPixel(image, x, y) & 0xFFFFFF) == first;
+  } else if (cmd == "pixels" && argc >= 4 && argc % 2 == 0) {
+    for (int i = 2; i < argc; i += 2) std::printf("%06lx\n", RootPixel(arg(i), arg(i + 1)));
+  } else if (cmd == "count" && (argc == 7 || argc == 8)) {
+    const bool negate = argv[6][0] == '!';
+    const unsigned long colour = std::strtoul(argv[6] + (negate ? 1 : 0), nullptr, 16);
+    const std::vector<unsigned long> pixels =
+        Pixels(arg(2), arg(3), arg(4), arg(5), argc == 8 ? argv[7] : nullptr);
+    if (pixels.empty()) return 2;
+    long n = 0;
+    for (unsigned long p : pixels) n += (p == colour) != negate ? 1 : 0;
+    std::printf("%ld\n", n);
+  } else if (cmd == "shot" && (argc == 3 || argc == 7)) {
+    const int screen = DefaultScreen(dpy);
+    Shot shot;
+    int x = 0, y = 0;
+    shot.width = DisplayWidth(dpy, screen);
+    shot.height = DisplayHeight(dpy, screen);
+    if (argc == 7) {
+      x = arg(3), y = arg(4), shot.width = arg(5), shot.height = arg(6);
+    }
+    shot.pixels = RootPixels(x, y, shot.width, shot.height);
+    if (shot.pixels.empty() || !WriteShot(argv[2], shot)) return 2;
+  } else if (cmd == "compare" && argc == 8) {
+    Shot a, b;
+    if (!ReadShot(argv[2], a) || !ReadShot(argv[3], b) || a.width != b.width ||
+        a.height != b.height) {
+      return 2;
+    }
+    const int x = arg(4), y = arg(5), w = arg(6), h = arg(7);
+    long inside = 0, outside = 0;
+    for (int row = 0; row < a.height; ++row) {
+      for (int col = 0; col < a.width; ++col) {
+        const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(a.width) +
+                              static_cast<std::size_t>(col);
+        if (a.pixels[i] == b.pixels[i]) continue;
+        const bool in = col >= x && col < x + w && row >= y && row < y + h;
+        ++(in ? inside : outside);
       }
     }
-    XDestroyImage(image);
+    std::printf("inside=%ld outside=%ld\n", inside, outside);
+  } else if (cmd == "uniform" && (argc == 6 || argc == 7)) {
+    const std::vector<unsigned long> pixels =
+        Pixels(arg(2), arg(3), arg(4), arg(5), argc == 7 ? argv[6] : nullptr);
+    if (pixels.empty()) return 2;
+    const bool same =
+        std::all_of(pixels.begin(), pixels.end(), [&](unsigned long p) { return p == pixels[0]; });
     if (same) {
-      std::printf("%06lx\n", first);
+      std::printf("%06lx\n", pixels[0]);
     } else {
       std::puts("mixed");
     }
+  } else if (cmd == "await" && argc == 7) {
+    return Await(argv[2], arg(3), arg(4), std::strtoul(argv[5], nullptr, 16), arg(6));
   } else if (cmd == "pattern") {
     return Pattern();
   } else if (cmd == "host" && argc == 6) {

@@ -1,0 +1,62 @@
+# shellcheck shell=bash
+# Sourced by the scripts in bench/ that measure the real program: an Xvfb display of its own with
+# the test pattern as its desktop, a fresh settings folder, and the end of everything started.
+#   x_display_start WIDTHxHEIGHT   sets DISPLAY, X_WORK (a temporary folder) and X_SERVER_PID
+#   x_display_settings [KEY=VALUE...]   the settings file; none at all when no argument is given
+# Needs HOVERKIN and XPROBE (the programs).
+
+x_display_stop() {
+  if [ -n "${X_STARTED_PIDS:-}" ]; then
+    # shellcheck disable=SC2086
+    kill $X_STARTED_PIDS 2>/dev/null || true
+  fi
+  if [ -n "${X_SERVER_PID:-}" ]; then
+    kill "$X_SERVER_PID" 2>/dev/null || true
+    wait "$X_SERVER_PID" 2>/dev/null || true
+  fi
+  [ -z "${X_WORK:-}" ] || rm -rf "$X_WORK"
+}
+
+x_display_start() {
+  local n
+  for n in $(seq 170 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+  done
+  X_WORK=$(mktemp -d "${TMPDIR:-/tmp}/hoverkin-bench.XXXXXX")
+  export XDG_RUNTIME_DIR=$X_WORK/runtime XDG_CONFIG_HOME=$X_WORK/config DISPLAY=:$n
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  mkdir -p "$XDG_CONFIG_HOME"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+  Xvfb "$DISPLAY" -screen 0 "$1x24" -noreset -nolisten tcp >"$X_WORK/xvfb.log" 2>&1 &
+  X_SERVER_PID=$!
+  trap x_display_stop EXIT
+  for _ in $(seq 100); do
+    "$XPROBE" top >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  "$XPROBE" pattern || { cat "$X_WORK/xvfb.log" >&2; return 1; }
+}
+
+# shellcheck disable=SC2120 # no argument: no settings file
+x_display_settings() {
+  rm -f "$XDG_CONFIG_HOME/Hoverkin.INI"
+  [ $# -gt 0 ] || return 0
+  { echo "[Hoverkin]" && printf '%s\n' "$@"; } >"$XDG_CONFIG_HOME/Hoverkin.INI"
+}
+
+# The saver, started; its pid goes to SAVER_PID (and is ended on exit).
+x_saver_start() {
+  "$HOVERKIN" /s >"$X_WORK/saver.out" 2>&1 &
+  SAVER_PID=$!
+  X_STARTED_PIDS="${X_STARTED_PIDS:-} $SAVER_PID"
+}
+
+x_saver_stop() {
+  kill "$SAVER_PID" 2>/dev/null || true
+  wait "$SAVER_PID" 2>/dev/null || true
+}
+
+# utime + stime of a process, in clock ticks.
+cpu_ticks() {
+  sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'
+}
