@@ -16,6 +16,7 @@
 #include "serversaver.h"
 #include "x11capture.h"
 #include "x11display.h"
+#include "x11present.h"
 
 namespace hoverkin {
 
@@ -71,6 +72,7 @@ DesktopView::~DesktopView() {
   idle_timer_.stop();
   wait_timer_.stop();
   Guarded([&] { form_->FormDestroy(); });
+  presenter_.reset();
   frame_ = QImage();
   delete notice_.data();
   // Our window goes before the host's wrapper, whose child it is (deleting a QWindow deletes its
@@ -165,7 +167,15 @@ void DesktopView::ReleaseLoadingNotice() {
 }
 
 void DesktopView::Present(const TBitmap& work, std::span<const TRect> dirty) {
-  Wrap(&work);
+  Wrap(&work);  // what an expose repaints from
+  if (!presenter_checked_ && isVisible()) {
+    presenter_checked_ = true;
+    presenter_ = X11Presenter::ForWindow(QtDisplay(), static_cast<unsigned long>(winId()));
+  }
+  if (presenter_) {
+    presenter_->Put(work, dirty);
+    return;
+  }
   QRegion region;
   for (const TRect& r : dirty) {
     if (!r.Empty()) region += QRect(r.Left, r.Top, r.Width(), r.Height());

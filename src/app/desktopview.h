@@ -27,6 +27,7 @@ namespace hoverkin {
 class KeepOnTop;
 class ServerSaverSuspension;
 class TfrmLoad;
+class X11Presenter;
 
 class DesktopView : public QWidget, public DesktopHost {
   Q_OBJECT
@@ -99,6 +100,9 @@ class DesktopView : public QWidget, public DesktopHost {
   std::unique_ptr<KeepOnTop> keep_on_top_;
   std::unique_ptr<QWindow> host_window_;
   QPointer<TfrmLoad> notice_;
+  // Frames go straight to the X server where the window allows it, else through Qt's painting.
+  std::unique_ptr<X11Presenter> presenter_;
+  bool presenter_checked_ = false;
   QTimer idle_timer_;
   QTimer wait_timer_;
   QImage frame_;
