@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config            # build
+  cmake ninja-build g++ pkg-config clang-format  # build
   clang libclang-rt-14-dev                    # libFuzzer targets
   qt6-base-dev libx11-dev libxext-dev libxss-dev libxcb1-dev libxfixes-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks

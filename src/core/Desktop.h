@@ -66,8 +66,7 @@ class TDesktopWindow {
   // the icon collection tests for "/p" and "-p". The built-in icons are loaded from the program's
   // resources "Image0".."Image9" here, as the form description is.
   TDesktopWindow(DesktopHost& host, RandomSource& random, TickSource& ticks,
-                 std::string settings_path, std::uint32_t preview_wnd,
-                 std::string first_argument);
+                 std::string settings_path, std::uint32_t preview_wnd, std::string first_argument);
   ~TDesktopWindow();
   TDesktopWindow(const TDesktopWindow&) = delete;
   TDesktopWindow& operator=(const TDesktopWindow&) = delete;
@@ -130,10 +129,10 @@ class TDesktopWindow {
 
  private:
   // FormShow's steps, by concern.
-  void BuildBackdrop();      // backdrop.cpp
-  void ResetSlots();         // flight.cpp
-  void BuildIconList();      // iconcollection.cpp
-  void SetStepDivisor();     // flight.cpp
+  void BuildBackdrop();   // backdrop.cpp
+  void ResetSlots();      // flight.cpp
+  void BuildIconList();   // iconcollection.cpp
+  void SetStepDivisor();  // flight.cpp
 
   DesktopHost& host_;
   RandomSource& random_;

@@ -91,9 +91,9 @@ struct TIcon {
   bool Empty() const { return Image.Empty(); }
 };
 
-// DrawIcon: dst = (dst AND mask) XOR image, with the icon's top-left at (x, y); clipped. Transparent
-// pixels (mask white, image 0) leave the target alone; mask white with image white inverts it.
-// An empty icon draws nothing.
+// DrawIcon: dst = (dst AND mask) XOR image, with the icon's top-left at (x, y); clipped.
+// Transparent pixels (mask white, image 0) leave the target alone; mask white with image white
+// inverts it. An empty icon draws nothing.
 void DrawIcon(TBitmap& dst, int x, int y, const TIcon& icon);
 
 }  // namespace hoverkin

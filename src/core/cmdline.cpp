@@ -10,6 +10,8 @@ Mode ModeFromArgument(std::string_view first) {
   return Mode::Saver;
 }
 
-bool IsPreviewArgument(std::string_view first) { return first == "/p" || first == "-p"; }
+bool IsPreviewArgument(std::string_view first) {
+  return first == "/p" || first == "-p";
+}
 
 }  // namespace hoverkin

@@ -21,9 +21,9 @@ enum class SettingType { Integer, Boolean, String };
 struct SettingKey {
   std::string_view name;
   SettingType type;
-  std::int32_t default_int;        // Integer and Boolean keys (Boolean: 1 true, 0 false)
-  std::string_view default_text;   // String keys
-  std::int32_t dialog_min;         // the range the dialog limits a loaded value to
+  std::int32_t default_int;       // Integer and Boolean keys (Boolean: 1 true, 0 false)
+  std::string_view default_text;  // String keys
+  std::int32_t dialog_min;        // the range the dialog limits a loaded value to
   std::int32_t dialog_max;
 };
 
