@@ -4,14 +4,14 @@
 #   bash tests/e2e/harness.sh tests/e2e/test_something.sh
 #
 # Environment (the e2e CMakeLists sets it): HOVERKIN (the program), HK_XPROBE and
-# HK_CAPTURE_PROBE (the helpers), HK_DISPLAY (":110", one per test so tests run in parallel),
-# HK_BUILD, HK_SOURCE. The script runs with a fresh XDG_CONFIG_HOME (its own settings file) and
+# HK_CAPTURE_PROBE (the helpers), HK_BUILD, HK_SOURCE. The X server takes the first free display
+# number itself, so any number of tests (and test runs) can go on in parallel. The script runs with a fresh XDG_CONFIG_HOME (its own settings file) and
 # XDG_RUNTIME_DIR, DISPLAY set, and the helpers of lib.sh; the display is 640x480x24 with no
 # window manager. Xvfb and every process the script started are ended afterwards, whatever happened.
 set -uo pipefail
 
 script=${1:?usage: harness.sh test_script.sh}
-: "${HOVERKIN:?}" "${HK_XPROBE:?}" "${HK_DISPLAY:?}"
+: "${HOVERKIN:?}" "${HK_XPROBE:?}"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 HK_WORK=$(mktemp -d "${TMPDIR:-/tmp}/hoverkin-e2e.XXXXXX")
@@ -19,15 +19,10 @@ export HK_WORK
 export XDG_RUNTIME_DIR=$HK_WORK/runtime XDG_CONFIG_HOME=$HK_WORK/config
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME"
-export DISPLAY=$HK_DISPLAY
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-number=${HK_DISPLAY#:}
-if [ -e "/tmp/.X${number}-lock" ] && kill -0 "$(tr -d ' ' <"/tmp/.X${number}-lock")" 2>/dev/null; then
-  echo "harness: display $HK_DISPLAY is taken by another X server" >&2
-  exit 1
-fi
-Xvfb "$HK_DISPLAY" -screen 0 640x480x24 -noreset -nolisten tcp >"$HK_WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 640x480x24 -noreset -nolisten tcp 3>"$HK_WORK/display" \
+  >"$HK_WORK/xvfb.log" 2>&1 &
 HK_XVFB_PID=$!
 export HK_XVFB_PID
 
@@ -43,16 +38,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Xvfb writes its display number once it listens.
 for _ in $(seq 100); do
-  "$HK_XPROBE" top >/dev/null 2>&1 && break
+  [ -s "$HK_WORK/display" ] && break
   kill -0 "$HK_XVFB_PID" 2>/dev/null || break
   sleep 0.1
 done
-if ! "$HK_XPROBE" top >/dev/null 2>&1; then
-  echo "harness: Xvfb did not come up on $HK_DISPLAY" >&2
+export DISPLAY=":$(head -n 1 "$HK_WORK/display" 2>/dev/null)"
+if [ "$DISPLAY" = ":" ] || ! "$HK_XPROBE" top >/dev/null 2>&1; then
+  echo "harness: Xvfb did not come up" >&2
   cat "$HK_WORK/xvfb.log" >&2
   exit 1
 fi
+export HK_DISPLAY=$DISPLAY
 
 (
   # shellcheck source=lib.sh
