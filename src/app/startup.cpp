@@ -137,6 +137,9 @@ int RunProgram(int argc, char** argv) {
         return RunSaver(args, terminations);
     }
   } catch (const std::exception& error) {
+    // A signal while the box is up ends the run as dismissing the box would.
+    QObject::connect(&terminations, &SignalWatch::terminationRequested,
+                     [] { QCoreApplication::exit(kFatalExitCode); });
     ReportFatalError(error);
     return kFatalExitCode;
   }
