@@ -269,16 +269,16 @@ void DesktopView::ContinueFrame() {
 void DesktopView::Wrap(const TBitmap* work) {
   if (!work || work->Empty()) {
     frame_ = QImage();
-    frame_bits_ = nullptr;
     return;
   }
-  if (work->Bits() == frame_bits_ && frame_.width() == work->Width() &&
+  const auto* bits = reinterpret_cast<const uchar*>(work->Bits());
+  // A wrapped image hands out the wrapped memory itself: constBits() never copies it.
+  if (frame_.constBits() == bits && frame_.width() == work->Width() &&
       frame_.height() == work->Height()) {
     return;
   }
-  frame_ = QImage(reinterpret_cast<const uchar*>(work->Bits()), work->Width(), work->Height(),
-                  static_cast<qsizetype>(work->Width()) * 4, QImage::Format_RGB32);
-  frame_bits_ = work->Bits();
+  frame_ = QImage(bits, work->Width(), work->Height(), static_cast<qsizetype>(work->Width()) * 4,
+                  QImage::Format_RGB32);
 }
 
 }  // namespace hoverkin

@@ -106,7 +106,6 @@ class DesktopView : public QWidget, public DesktopHost {
   QTimer idle_timer_;
   QTimer wait_timer_;
   QImage frame_;
-  const Pixel* frame_bits_ = nullptr;
   bool close_requested_ = false;
   bool frames_stopped_ = false;
   bool left_pressed_ = false;

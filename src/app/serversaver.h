@@ -18,8 +18,6 @@ class ServerSaverSuspension {
   ServerSaverSuspension(const ServerSaverSuspension&) = delete;
   ServerSaverSuspension& operator=(const ServerSaverSuspension&) = delete;
 
-  bool Active() const { return active_; }
-
  private:
   Display* display_;
   bool active_ = false;

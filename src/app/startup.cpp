@@ -22,7 +22,7 @@ namespace hoverkin {
 
 namespace {
 
-// ParamStr: the arguments as the program was given them, before Qt takes its own options out.
+// ParamStr: the arguments as the program was given them.
 class Arguments {
  public:
   Arguments(int argc, char** argv) : args_(argv, argv + argc) {}
@@ -114,7 +114,13 @@ int RunProgram(int argc, char** argv) {
   // The program's name: the default application title, and the class of every window but the
   // saver's, which names its own.
   QCoreApplication::setApplicationName(QStringLiteral("hoverkin"));
-  HoverkinApplication app(argc, argv);
+  // Qt sees the program's name alone: every argument is the program's own, so "-platform xyz" or
+  // "/c -reverse" is a switch like any other, never an instruction to Qt. (Qt keeps these two
+  // for as long as the application lives.)
+  char program_name[] = "hoverkin";
+  char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : program_name, nullptr};
+  int qt_argc = 1;
+  HoverkinApplication app(qt_argc, qt_argv);
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close decides
   EndQuietlyWhenDisplayIsLost();
   SignalWatch terminations;
@@ -131,6 +137,9 @@ int RunProgram(int argc, char** argv) {
         return RunSaver(args, terminations);
     }
   } catch (const std::exception& error) {
+    // A signal while the box is up ends the run as dismissing the box would.
+    QObject::connect(&terminations, &SignalWatch::terminationRequested,
+                     [] { QCoreApplication::exit(kFatalExitCode); });
     ReportFatalError(error);
     return kFatalExitCode;
   }

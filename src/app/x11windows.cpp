@@ -118,8 +118,4 @@ void MapWindow(Display* display, XWindowId window) {
   trap.Sync();
 }
 
-void Sync(Display* display) {
-  XSync(display, False);
-}
-
 }  // namespace hoverkin

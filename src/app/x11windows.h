@@ -49,7 +49,4 @@ std::optional<WindowGeometry> QueryWindowGeometry(Display* display, XWindowId wi
 // Maps `window` (ShowWindow SW_SHOW); does nothing when it names no window.
 void MapWindow(Display* display, XWindowId window);
 
-// Waits until the server has handled every request sent so far.
-void Sync(Display* display);
-
 }  // namespace hoverkin

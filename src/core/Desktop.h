@@ -125,8 +125,6 @@ class TDesktopWindow {
   // The image component of that name ("Image0".."Image9"), or null.
   const TImage* FindComponent(std::string_view name) const;
 
-  std::uint32_t PreviewWnd() const { return preview_wnd_; }
-
  private:
   // FormShow's steps, by concern.
   void BuildBackdrop();   // backdrop.cpp

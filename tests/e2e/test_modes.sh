@@ -1,7 +1,8 @@
 # The first argument chooses the mode, compared as a whole and case-sensitively: "/c" and "-c" the
 # settings dialog (a window of the application's class, never the saver's); "/s", "-s", nothing and
-# every other text the full-screen saver.
-for args in "" "/s" "-s" "/S" "/C" "/P" "/A" "-a" "/c:1234" "s" "/s 123"; do
+# every other text the full-screen saver. Qt's own options are switches like any other.
+for args in "" "/s" "-s" "/S" "/C" "/P" "/A" "-a" "/c:1234" "s" "/s 123" "-platform xyz" \
+  "-platform offscreen"; do
   note "[$args]: the saver"
   # shellcheck disable=SC2086
   start_saver saver $args
@@ -9,7 +10,7 @@ for args in "" "/s" "-s" "/S" "/C" "/P" "/A" "-a" "/c:1234" "s" "/s 123"; do
   expect_exit "$saver" 0 5
 done
 
-for args in "/c" "-c" "/c 123"; do
+for args in "/c" "-c" "/c 123" "/c -platform offscreen"; do
   note "[$args]: the settings dialog"
   # shellcheck disable=SC2086
   hk_start dialog $args

@@ -1,5 +1,6 @@
 # SIGTERM and SIGINT end every mode cleanly with exit code 0: windows gone, pointer back. A signal
-# does not wait for the rest of a long frame.
+# does not wait for the rest of a long frame. The last-resort box ends with the code its dismissal
+# gives.
 move 300 200
 for sig in TERM INT; do
   note "SIG$sig to the saver"
@@ -37,3 +38,9 @@ hk_start box /a
 wait_named hoverkin >/dev/null
 kill -s TERM "$box"
 expect_exit "$box" 0 5
+
+note "SIGTERM to the last-resort box"
+hk_start box /p abc
+wait_named "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ" >/dev/null
+kill -s TERM "$box"
+expect_exit "$box" 1 5
