@@ -407,14 +407,17 @@ TIcon DecodeIco(std::span<const std::uint8_t> file) {
 }
 
 TIcon LoadIconFromFile(const std::string& path) {
-  // Non-blocking open: a FIFO or device named like an icon must not stall the scan.
+  // Only a regular file is opened: opening a FIFO or a device (perhaps through a link named like
+  // an icon) can act on it. The open is non-blocking and checked again, should the file have been
+  // replaced meanwhile.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Invalid();
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) Invalid();
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
       static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
     Invalid();

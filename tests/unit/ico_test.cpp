@@ -3,7 +3,9 @@
 #include "ico.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -201,6 +203,24 @@ TEST_F(LoadIconFromFileTest, FilesThatCannotBeIconsAreRefusedWithoutReading) {
   for (const char* name : {"missing.ico", "empty.ico", "folder.ico", "fifo.ico", "huge.ico"}) {
     EXPECT_THROW(LoadIconFromFile((dir / name).string()), EInvalidGraphic) << name;
   }
+}
+
+// Opening a device or a pipe can act on it (a waiting writer wakes, a tape rewinds, a watchdog
+// starts), and a link named like an icon may point at one: only regular files are opened at all.
+TEST_F(LoadIconFromFileTest, WhatIsNoRegularFileIsNeverOpened) {
+  ASSERT_EQ(::mkfifo((dir / "fifo.ico").c_str(), 0600), 0);
+  fs::create_symlink("fifo.ico", dir / "link.ico");
+  fs::create_directory(dir / "folder.ico");
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_OPEN), 0);
+  for (const char* name : {"fifo.ico", "link.ico", "folder.ico"}) {
+    EXPECT_THROW(LoadIconFromFile((dir / name).string()), EInvalidGraphic) << name;
+  }
+  alignas(inotify_event) char events[4096];
+  const ssize_t got = ::read(watch, events, sizeof events);
+  EXPECT_EQ(got, -1) << "an open was seen";
+  ::close(watch);
 }
 
 TEST_F(LoadIconFromFileTest, HugeFileWithAValidIconAtItsStartIsStillRefused) {
