@@ -21,9 +21,23 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
   }
   // Only a choice by the user raises Click: SetItemIndex blocks the group's signals.
   connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-    if (checked) emit Click();
+    if (!checked) return;
+    MoveTabStopToChoice();
+    emit Click();
   });
+  MoveTabStopToChoice();
   LayOutButtons();
+}
+
+// Qt leaves the tab stop on whichever item last had the focus (at first item 0), so Tab could land
+// on an item that is not chosen, and Space there would choose it.
+void TRadioGroup::MoveTabStopToChoice() {
+  const int stop = std::max(ItemIndex(), 0);
+  for (int i = 0; i < Count(); ++i) {
+    const int policy = Button(i)->focusPolicy();
+    Button(i)->setFocusPolicy(
+        static_cast<Qt::FocusPolicy>(i == stop ? policy | Qt::TabFocus : policy & ~Qt::TabFocus));
+  }
 }
 
 int TRadioGroup::ItemIndex() const {
@@ -41,6 +55,7 @@ void TRadioGroup::SetItemIndex(int index) {
     checked->setChecked(false);
     group_->setExclusive(true);
   }
+  MoveTabStopToChoice();
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,8 @@
 // TRadioGroup: a captioned frame of radio buttons in one column, item 0 at the top, where at most
 // one item is chosen. The item index is -1 when none is. The caption sits on the frame's top line
 // and the items share the rest evenly, so that three items fit in a frame three text lines high.
+// The group is one stop of the tab order: Tab lands on the chosen item (item 0 when none is), the
+// arrow keys move among the items and choose them.
 #pragma once
 
 #include <QGroupBox>
@@ -38,6 +40,7 @@ class TRadioGroup : public QGroupBox {
 
  private:
   void LayOutButtons();
+  void MoveTabStopToChoice();
   QRect TitleRect() const;
 
   QButtonGroup* group_;

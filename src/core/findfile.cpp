@@ -95,6 +95,9 @@ struct LatestFolder {
     rest = folder.substr(path.size());
     // Only at a separator: "/a/b" + "c/" is the folder "/a/bc", not below "/a/b".
     if (!path.empty() && path.back() != '/' && !rest.empty() && rest.front() != '/') return false;
+    // Opened relative to the kept folder: a leading separator ("/a/b" + "/c/", or a doubled one
+    // in "/a/" + "/c/") would make it absolute.
+    if (!path.empty()) rest.erase(0, rest.find_first_not_of('/'));
     return true;
   }
 };

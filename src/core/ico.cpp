@@ -149,14 +149,6 @@ std::optional<Candidate> ProbePng(Bytes data) {
   if (data.size() < 33 || Be32(data, 8) != 13 || std::memcmp(&data[12], "IHDR", 4) != 0) {
     return std::nullopt;
   }
-  // Every chunk must fit in the data: libpng allocates a chunk's declared length before it reads
-  // it, so a lying length would cost gigabytes before the read fails.
-  for (std::size_t at = 8; data.size() - at >= 12;) {
-    const std::uint32_t length = Be32(data, at);
-    if (length > data.size() - at - 12) return std::nullopt;
-    if (std::memcmp(&data[at + 4], "IEND", 4) == 0) break;
-    at += 12 + static_cast<std::size_t>(length);
-  }
   const std::uint32_t width = Be32(data, 16), height = Be32(data, 20);
   if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return std::nullopt;
   // Channels by colour type: grey, -, RGB, palette, grey + alpha, -, RGBA.
@@ -342,7 +334,21 @@ bool PngRows(PngReader& r, std::uint8_t* out, png_uint_32 width, png_uint_32 hei
   return true;
 }
 
+// Every chunk must fit in the data: libpng allocates a chunk's declared length before it reads
+// it, so a lying length would cost gigabytes before the read fails. Only the chosen image is
+// walked: many entries over one long chunk list must not each walk it.
+bool ChunksFit(Bytes data) {
+  for (std::size_t at = sizeof kPngSignature; data.size() - at >= 12;) {
+    const std::uint32_t length = Be32(data, at);
+    if (length > data.size() - at - 12) return false;
+    if (std::memcmp(&data[at + 4], "IEND", 4) == 0) break;
+    at += 12 + static_cast<std::size_t>(length);
+  }
+  return true;
+}
+
 TIcon DecodePng(Bytes data) {
+  if (!ChunksFit(data)) Invalid();
   PngReader reader;
   PngSource src{data.data(), data.size(), 0};
   png_uint_32 width = 0, height = 0;
@@ -401,14 +407,17 @@ TIcon DecodeIco(std::span<const std::uint8_t> file) {
 }
 
 TIcon LoadIconFromFile(const std::string& path) {
-  // Non-blocking open: a FIFO or device named like an icon must not stall the scan.
+  // Only a regular file is opened: opening a FIFO or a device (perhaps through a link named like
+  // an icon) can act on it. The open is non-blocking and checked again, should the file have been
+  // replaced meanwhile.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Invalid();
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) Invalid();
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
       static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
     Invalid();

@@ -15,7 +15,8 @@ namespace hoverkin {
 TIcon DecodeIco(std::span<const std::uint8_t> file);
 
 // Reads and decodes the file at `path`; raises EInvalidGraphic when it cannot be read or decoded.
-// Files larger than a sane limit for an icon are refused without being read whole.
+// Anything but a regular file is refused without being opened; files larger than a sane limit for
+// an icon are refused without being read.
 TIcon LoadIconFromFile(const std::string& path);
 
 }  // namespace hoverkin

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace hoverkin {
@@ -120,8 +121,12 @@ Location Locate(std::string_view content, std::string_view section, std::string_
   return loc;
 }
 
-// The whole file, or nothing when it is missing, unreadable or not a regular file (a FIFO or a
-// device would block or never end). errno tells why.
+// A settings file holds ten short keys; anything this large is not one, and reading it whole on
+// every access would cost unbounded memory and time.
+constexpr std::size_t kMaxFileBytes = 1u << 20;
+
+// The whole file, or nothing when it is missing, unreadable, not a regular file (a FIFO or a
+// device would block or never end) or larger than kMaxFileBytes (EFBIG). errno tells why.
 std::optional<std::string> ReadWholeFile(const std::string& path, struct stat* st_out = nullptr) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
@@ -132,25 +137,26 @@ std::optional<std::string> ReadWholeFile(const std::string& path, struct stat* s
     errno = err;
     return std::nullopt;
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
     ::close(fd);
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    errno = !S_ISREG(st.st_mode) ? (S_ISDIR(st.st_mode) ? EISDIR : EINVAL) : EFBIG;
     return std::nullopt;
   }
   std::string content;
-  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+  content.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
+    if (n < 0 && errno == EINTR) continue;
+    // The size is checked as the file is read too: it may be growing.
+    if (n > 0) content.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0 || content.size() > kMaxFileBytes) {
+      const int err = n < 0 ? errno : EFBIG;
       ::close(fd);
       errno = err;
       return std::nullopt;
     }
-    content.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
   if (st_out) *st_out = st;

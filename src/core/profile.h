@@ -25,14 +25,15 @@
 namespace hoverkin {
 
 // The value of `key` in `section` of the file at `path`, cut to its first `max_bytes` bytes;
-// nothing when the file, the section or the key is missing or the file cannot be read.
+// nothing when the file, the section or the key is missing or the file cannot be read. A file of
+// more than 1 MiB is no settings file: it reads as missing, and a write to it is refused.
 std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
                                                    const std::string& path,
                                                    std::size_t max_bytes = 1023);
 
 // Writes `value` for `key` in `section`. Returns false (and leaves the old file as it was) when the
-// new file cannot be written or renamed into place, when the old file is not writable for us, or
-// when the names or the value are refused (errno EINVAL); errno tells why.
+// new file cannot be written or renamed into place, when the old file is not writable for us or
+// too large (EFBIG), or when the names or the value are refused (errno EINVAL); errno tells why.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::string& path);
 

@@ -81,6 +81,9 @@ class TestSetParam : public QObject {
  private slots:
   void initTestCase() { hoverkin::SetApplicationTitle(Utf8("ホバーキン")); }
   void TheFormKeepsItsDesignerNames();
+  void ControlsSitWhereTheFormPlacesThem();
+  void TabVisitsTheControlsInTheirOrder_data();
+  void TabVisitsTheControlsInTheirOrder();
   void FirstRunShowsDefaultsAndOkWritesTheTenKeys();
   void LoadedValuesAreLimitedAndSavedLimited_data();
   void LoadedValuesAreLimitedAndSavedLimited();
@@ -151,6 +154,112 @@ void TestSetParam::TheFormKeepsItsDesignerNames() {
   }
   QCOMPARE(dialog.Label8->text(), QStringLiteral("Version 1.20"));
   QCOMPARE(dialog.Label9->text(), QStringLiteral("96-09-30"));
+}
+
+// Left, top, width and height within the parent, at 96 pixels per inch; labels size themselves,
+// so only their place is given (width and height 0).
+void TestSetParam::ControlsSitWhereTheFormPlacesThem() {
+  SettingsFile file;
+  TSpotSet dialog(file.Path());
+  const struct {
+    const char* name;
+    const char* parent;
+    QRect rect;
+  } cases[] = {
+      {"OkButton", "SpotSet", {49, 290, 100, 25}},
+      {"BitBtn1", "SpotSet", {169, 290, 100, 25}},
+      {"PageControl1", "SpotSet", {8, 0, 297, 281}},
+      {"Label5", "TabSheet1", {10, 12, 0, 0}},
+      {"Label1", "TabSheet1", {24, 50, 0, 0}},
+      {"Label2", "TabSheet1", {243, 50, 0, 0}},
+      {"SpeedSet", "TabSheet1", {16, 68, 265, 37}},
+      {"SpeedGear", "TabSheet1", {48, 128, 193, 65}},
+      {"Label3", "TabSheet3", {10, 12, 0, 0}},
+      {"CheckKey", "TabSheet3", {26, 43, 265, 19}},
+      {"CheckMouseMove", "TabSheet3", {26, 68, 265, 19}},
+      {"CheckMouseClick", "TabSheet3", {26, 93, 265, 19}},
+      {"IconSelect", "TabSheet2", {16, 8, 265, 65}},
+      {"DriveComboBox1", "TabSheet2", {16, 80, 265, 21}},
+      {"DirectoryListBox1", "TabSheet2", {16, 100, 265, 129}},
+      {"BackState", "TabSheet5", {24, 8, 241, 129}},
+      {"Footmark", "TabSheet5", {24, 152, 241, 57}},
+      {"Panel2", "TabSheet4", {0, 0, 289, 225}},
+      {"Label12", "Panel2", {8, 8, 273, 15}},
+      {"Image1", "Panel2", {16, 32, 96, 96}},
+      {"Label6", "Panel2", {128, 40, 0, 0}},
+      {"Label7", "Panel2", {128, 56, 0, 0}},
+      {"Label8", "Panel2", {144, 80, 0, 0}},
+      {"Label9", "Panel2", {160, 96, 0, 0}},
+      {"Label10", "Panel2", {56, 152, 0, 0}},
+      {"Label11", "Panel2", {56, 176, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    auto* widget = qobject_cast<QWidget*>(dialog.FindComponent(c.name));
+    QVERIFY2(widget, c.name);
+    QCOMPARE(widget->parentWidget()->objectName(), QLatin1String(c.parent));
+    const QRect got = c.rect.width() == 0 ? QRect(widget->pos(), QSize(0, 0)) : widget->geometry();
+    QVERIFY2(got == c.rect, c.name);
+  }
+  QCOMPARE(dialog.DirectoryListBox1->visualItemRect(dialog.DirectoryListBox1->item(0)).height(),
+           16);
+}
+
+void TestSetParam::TabVisitsTheControlsInTheirOrder_data() {
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<QStringList>("stops");  // from OK round to OK; a radio group by its chosen item
+  const QStringList head = {"OkButton", "BitBtn1", "PageControl1"};
+  QTest::newRow("スピード") << "TabSheet1" << head + QStringList{"SpeedSet", "SpeedGear:1"};
+  QTest::newRow("終わり方") << "TabSheet3"
+                            << head + QStringList{"CheckKey", "CheckMouseMove", "CheckMouseClick"};
+  QTest::newRow("アイコン") << "TabSheet2"
+                            << head + QStringList{"DriveComboBox1", "DirectoryListBox1",
+                                                  "IconSelect:1"};
+  QTest::newRow("背景") << "TabSheet5" << head + QStringList{"BackState:3", "Footmark:1"};
+  QTest::newRow("背景, nothing chosen")
+      << "TabSheet5 none" << head + QStringList{"BackState:0", "Footmark:0"};
+  QTest::newRow("作者紹介") << "TabSheet4" << head;
+}
+
+// Tab runs from OK through Cancel and the page control into the controls of the page shown, in
+// their order, and round to OK again; Shift+Tab runs the other way. A radio group is one stop, at
+// its chosen item.
+void TestSetParam::TabVisitsTheControlsInTheirOrder() {
+  QFETCH(QString, page);
+  QFETCH(QStringList, stops);
+  SettingsFile file;
+  const bool none = page.endsWith(" none");
+  page.remove(" none");
+  file.Write(none ? "[Hoverkin]\nBackState=-1\nFootmark=-1\nActivePage=" + page.toLatin1() + "\n"
+                  : "[Hoverkin]\nSpeedGear=1\nIconSelect=1\nBackState=3\nFootmark=1\n"
+                    "ActivePage=" +
+                        page.toLatin1() + "\n");
+  TSpotSet dialog(file.Path());
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  auto focus_name = [] {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return QStringLiteral("none");
+    if (auto* group = qobject_cast<hoverkin::TRadioGroup*>(focus->parentWidget())) {
+      for (int i = 0; i < group->Count(); ++i) {
+        if (group->Button(i) == focus) return group->objectName() + ":" + QString::number(i);
+      }
+    }
+    return focus->objectName();
+  };
+  auto walk = [&](Qt::Key key) {
+    QStringList seen;
+    seen << focus_name();
+    for (int i = 0; i < stops.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      seen << focus_name();
+    }
+    return seen;
+  };
+  QCOMPARE(focus_name(), QStringLiteral("OkButton"));
+  QCOMPARE(walk(Qt::Key_Tab), stops + QStringList{"OkButton"});
+  QStringList back = stops + QStringList{"OkButton"};
+  std::reverse(back.begin() + 1, back.end() - 1);
+  QCOMPARE(walk(Qt::Key_Backtab), back);
 }
 
 void TestSetParam::FirstRunShowsDefaultsAndOkWritesTheTenKeys() {

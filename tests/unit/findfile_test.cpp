@@ -199,6 +199,32 @@ TEST_F(FindFileTest, SearchesInProgressEachListTheirOwnFolder) {
   FindClose(outer);
 }
 
+// A search started while another is open is opened from that one's folder; however the two paths
+// are spelled, it lists its own folder and never the root.
+TEST_F(FindFileTest, SearchBelowAnOpenOneListsItsOwnFolder) {
+  const std::string d = dir_.path();
+  MakeFolder(d + "/ab");
+  WriteText(d + "/ab/in_ab", "x");
+  WriteText(d + "/dir/in_dir", "x");
+  const std::set<std::string> ab = {".", "..", "in_ab"}, in_dir = {".", "..", "in_dir"};
+  struct Case {
+    std::string open, then;
+    std::set<std::string> want;
+  };
+  const Case cases[] = {
+      {d + "/ab*.*", d + "/ab/*.*", ab},      // the open folder written without its separator
+      {d + "/ab*.*", d + "/ab//*.*", ab},     // ... and the new one with a doubled one
+      {d + "/*.*", d + "//dir/*.*", in_dir},  // a doubled separator right below the open folder
+      {d + "/*.*", d + "/dir//*.*", in_dir},
+  };
+  for (const Case& c : cases) {
+    TSearchRec open;
+    ASSERT_EQ(FindFirst(c.open, faAnyFile, open), 0) << c.open;
+    EXPECT_EQ(Names(Walk(c.then)), c.want) << c.open << " then " << c.then;
+    FindClose(open);
+  }
+}
+
 TEST_F(FindFileTest, SearchesKeepAtMostOneHandle) {
   const int before = OpenHandles();
   std::vector<TSearchRec> open(50);

@@ -3,7 +3,9 @@
 #include "ico.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -203,10 +205,56 @@ TEST_F(LoadIconFromFileTest, FilesThatCannotBeIconsAreRefusedWithoutReading) {
   }
 }
 
+// Opening a device or a pipe can act on it (a waiting writer wakes, a tape rewinds, a watchdog
+// starts), and a link named like an icon may point at one: only regular files are opened at all.
+TEST_F(LoadIconFromFileTest, WhatIsNoRegularFileIsNeverOpened) {
+  ASSERT_EQ(::mkfifo((dir / "fifo.ico").c_str(), 0600), 0);
+  fs::create_symlink("fifo.ico", dir / "link.ico");
+  fs::create_directory(dir / "folder.ico");
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_OPEN), 0);
+  for (const char* name : {"fifo.ico", "link.ico", "folder.ico"}) {
+    EXPECT_THROW(LoadIconFromFile((dir / name).string()), EInvalidGraphic) << name;
+  }
+  alignas(inotify_event) char events[4096];
+  const ssize_t got = ::read(watch, events, sizeof events);
+  EXPECT_EQ(got, -1) << "an open was seen";
+  ::close(watch);
+}
+
 TEST_F(LoadIconFromFileTest, HugeFileWithAValidIconAtItsStartIsStillRefused) {
   fs::copy_file(kIcoDir + "bmp4.ico", dir / "padded.ico");
   fs::resize_file(dir / "padded.ico", std::uintmax_t{17} << 20);
   EXPECT_THROW(LoadIconFromFile((dir / "padded.ico").string()), EInvalidGraphic);
+}
+
+// Many directory entries may share one image. Checking a PNG's chunks walks all of them, so it is
+// done for the chosen image alone: here every one of 65535 entries names the same PNG of 200000
+// extra chunks, which costs one walk, not 65535 (about 10^10 steps, minutes).
+TEST(DecodeIco, ManyEntriesOverOneLongPngWalkItsChunksOnce) {
+  const Bytes one = ReadFile(kIcoDir + "png_rgba.ico");  // one entry; the PNG at 22
+  constexpr std::size_t kPngAt = 22, kAfterHeader = 8 + 25, kEntries = 65535, kChunks = 200000;
+  // An empty ancillary chunk of a type no decoder knows: length 0, "zzZz", its CRC.
+  const std::uint8_t empty_chunk[12] = {0, 0, 0, 0, 'z', 'z', 'Z', 'z', 0x8C, 0x24, 0x5F, 0x9E};
+  Bytes png(one.begin() + kPngAt, one.begin() + kPngAt + kAfterHeader);
+  png.reserve(png.size() + kChunks * sizeof empty_chunk + one.size());
+  for (std::size_t i = 0; i < kChunks; ++i) png.insert(png.end(), empty_chunk, empty_chunk + 12);
+  png.insert(png.end(), one.begin() + kPngAt + kAfterHeader, one.end());
+
+  Bytes file = {0, 0, 1, 0, kEntries & 0xFF, kEntries >> 8};
+  const std::size_t offset = 6 + 16 * kEntries;
+  for (std::size_t i = 0; i < kEntries; ++i) {
+    const std::uint32_t fields[2] = {static_cast<std::uint32_t>(png.size()),
+                                     static_cast<std::uint32_t>(offset)};
+    const std::uint8_t entry_head[8] = {32, 32, 0, 0, 1, 0, 32, 0};
+    file.insert(file.end(), entry_head, entry_head + 8);
+    for (std::uint32_t f : fields) {
+      for (int b = 0; b < 4; ++b) file.push_back(static_cast<std::uint8_t>(f >> (8 * b)));
+    }
+  }
+  file.insert(file.end(), png.begin(), png.end());
+  ExpectSameIcon(DecodeIco(file), Expected("png_rgba"), "shared long PNG");
 }
 
 // Inputs the fuzzer found, kept so they stay fixed: each decodes or is refused, nothing else.

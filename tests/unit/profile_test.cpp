@@ -140,6 +140,30 @@ TEST_F(Profile, ThingsThatAreNoFileReadAsMissing) {
   EXPECT_EQ(Get("Hoverkin", "Speed"), std::nullopt);
 }
 
+// No settings file is megabytes long; one that is (a sparse or runaway file put in its place) is
+// neither read whole on every access nor rewritten.
+TEST_F(Profile, AFileBeyondOneMebibyteIsNoSettingsFile) {
+  const std::string head = "[Hoverkin]\nSpeed=45\n";
+  struct Case {
+    std::uintmax_t size;
+    std::optional<std::string> read;
+    bool writes;
+  };
+  for (const Case& c : {Case{1u << 20, "45", true}, Case{(1u << 20) + 1, std::nullopt, false},
+                        Case{std::uintmax_t{1} << 30, std::nullopt, false}}) {
+    WriteFile(path, head);
+    std::filesystem::resize_file(path, c.size);  // sparse where the file system allows
+    EXPECT_EQ(Get("Hoverkin", "Speed"), c.read) << c.size;
+    errno = 0;
+    EXPECT_EQ(WritePrivateProfileString("Hoverkin", "Speed", "60", path), c.writes) << c.size;
+    if (!c.writes) {
+      EXPECT_EQ(errno, EFBIG) << c.size;
+      EXPECT_EQ(std::filesystem::file_size(path), c.size);
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+    }
+  }
+}
+
 struct WriteCase {
   const char* what;
   std::string before;
