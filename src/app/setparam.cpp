@@ -111,7 +111,7 @@ void TSpotSet::CreateComponents(const std::vector<std::string>& drives) {
   Label2 = label(TabSheet1, "Label2", "遅い", 243, 50);
   SpeedSet = Component(new QSlider(Qt::Horizontal, TabSheet1), "SpeedSet");
   SpeedSet->setGeometry(s.Rect(16, 68, 265, 37));
-  SpeedSet->setRange(0, 100);
+  SpeedSet->setRange(Setting("Speed").dialog_min, Setting("Speed").dialog_max);
   SpeedSet->setSingleStep(5);
   SpeedSet->setPageStep(10);
   SpeedSet->setTickPosition(QSlider::TicksBelow);

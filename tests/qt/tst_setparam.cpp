@@ -21,6 +21,7 @@
 #include "radiogroup.h"
 #include "resources.h"
 #include "setparam.h"
+#include "settings.h"
 
 using hoverkin::TSpotSet;
 
@@ -82,6 +83,7 @@ class TestSetParam : public QObject {
   void initTestCase() { hoverkin::SetApplicationTitle(Utf8("ホバーキン")); }
   void TheFormKeepsItsDesignerNames();
   void ControlsSitWhereTheFormPlacesThem();
+  void ControlRangesAreTheSettingsTables();
   void TabVisitsTheControlsInTheirOrder_data();
   void TabVisitsTheControlsInTheirOrder();
   void FirstRunShowsDefaultsAndOkWritesTheTenKeys();
@@ -158,6 +160,24 @@ void TestSetParam::TheFormKeepsItsDesignerNames() {
 
 // Left, top, width and height within the parent, at 96 pixels per inch; labels size themselves,
 // so only their place is given (width and height 0).
+// The settings table and the controls agree on what a loaded value is limited to.
+void TestSetParam::ControlRangesAreTheSettingsTables() {
+  SettingsFile file;
+  TSpotSet dialog(file.Path());
+  const hoverkin::SettingKey& speed = hoverkin::Setting("Speed");
+  QCOMPARE(dialog.SpeedSet->minimum(), speed.dialog_min);
+  QCOMPARE(dialog.SpeedSet->maximum(), speed.dialog_max);
+  const std::pair<const char*, hoverkin::TRadioGroup*> groups[] = {
+      {"SpeedGear", dialog.SpeedGear},
+      {"IconSelect", dialog.IconSelect},
+      {"BackState", dialog.BackState},
+      {"Footmark", dialog.Footmark}};
+  for (const auto& [name, group] : groups) {
+    QCOMPARE(-1, hoverkin::Setting(name).dialog_min);
+    QCOMPARE(group->Count() - 1, hoverkin::Setting(name).dialog_max);
+  }
+}
+
 void TestSetParam::ControlsSitWhereTheFormPlacesThem() {
   SettingsFile file;
   TSpotSet dialog(file.Path());
