@@ -14,6 +14,7 @@
 #include "keepontop.h"
 #include "loading.h"
 #include "serversaver.h"
+#include "signalwatch.h"
 #include "x11capture.h"
 #include "x11display.h"
 #include "x11present.h"
@@ -83,7 +84,10 @@ DesktopView::~DesktopView() {
 
 void DesktopView::Start() {
   if (close_requested_) return;
-  Guarded([&] { form_->FormShow(); });
+  {
+    const EndAtOnceOnSignal no_event_loop_meanwhile;
+    Guarded([&] { form_->FormShow(); });
+  }
   if (close_requested_) return;
   if (Previewing()) {
     show();

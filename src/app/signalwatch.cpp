@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace hoverkin {
@@ -12,8 +13,10 @@ namespace hoverkin {
 namespace {
 
 int pipe_fds[2] = {-1, -1};
+std::atomic<bool> end_at_once{false};
 
 void OnSignal(int) {
+  if (end_at_once.load()) _exit(0);
   const int saved = errno;
   const char byte = 1;
   [[maybe_unused]] const auto written = write(pipe_fds[1], &byte, 1);
@@ -45,6 +48,14 @@ SignalWatch::~SignalWatch() {
   close(pipe_fds[0]);
   close(pipe_fds[1]);
   pipe_fds[0] = pipe_fds[1] = -1;
+}
+
+EndAtOnceOnSignal::EndAtOnceOnSignal() {
+  end_at_once.store(true);
+}
+
+EndAtOnceOnSignal::~EndAtOnceOnSignal() {
+  end_at_once.store(false);
 }
 
 void SignalWatch::Drain() {

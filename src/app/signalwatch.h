@@ -27,4 +27,17 @@ class SignalWatch : public QObject {
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// While one lives, SIGTERM and SIGINT end the process at once with exit code 0. For stretches in
+// which the event loop cannot run (the saver's show handler, whose icon scan can take minutes), so
+// nothing would read the self-pipe. Safe there: the saver writes no file, and what it changed on
+// the display (hidden pointer, windows, the held-off screen saver) the X server undoes when the
+// connection goes.
+class EndAtOnceOnSignal {
+ public:
+  EndAtOnceOnSignal();
+  ~EndAtOnceOnSignal();
+  EndAtOnceOnSignal(const EndAtOnceOnSignal&) = delete;
+  EndAtOnceOnSignal& operator=(const EndAtOnceOnSignal&) = delete;
+};
+
 }  // namespace hoverkin

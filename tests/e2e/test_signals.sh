@@ -44,3 +44,16 @@ hk_start box /p abc
 wait_named "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ" >/dev/null
 kill -s TERM "$box"
 expect_exit "$box" 1 5
+
+note "SIGTERM while the icons are gathered (the event loop cannot run yet)"
+mkdir "$HK_WORK/slow"
+write_png_icon "$HK_WORK/slow.ico" ff8000 1024
+# shellcheck disable=SC2046
+copies "$HK_WORK/slow.ico" "$HK_WORK/slow" $(printf 'slow%03d.ico ' $(seq 400))
+settings IconSelect=1 "IconDir=$HK_WORK/slow"
+hk_start saver /s
+wait_named frmLoad >/dev/null
+kill -s TERM "$saver"
+expect_exit "$saver" 0 2
+assert_eq "" "$(xp named frmLoad)" "notice windows"
+assert_eq visible "$(xp cursor)" "pointer"
