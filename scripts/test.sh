@@ -19,11 +19,13 @@ fuzzers=$(find fuzz -maxdepth 1 -name 'fuzz_*.cpp' -printf '%f\n' | sed 's/\.cpp
 status=0
 echo "== core tests under ASan/UBSan"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -L core --output-on-failure -j "$jobs" || status=1
-if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-  # Permissions do not stop root: the read-only cases run again as an ordinary user.
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null &&
+  as_nobody test -x build-asan/tests/core_tests 2>/dev/null; then
+  # Permissions do not stop root: the read-only cases run again as an ordinary user (where that
+  # user can reach the build at all).
   echo "== read-only settings files, as user nobody"
-  setpriv --reuid=nobody --regid=nogroup --clear-groups build-asan/tests/core_tests \
-    --gtest_filter='*ReadOnly*' || status=1
+  as_nobody build-asan/tests/core_tests --gtest_filter='*ReadOnly*' || status=1
 fi
 if [ -n "$fuzzers" ]; then
   echo "== fuzz targets"
