@@ -9,11 +9,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 measure=${MEASURE:-10}
 
-[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target hoverkin xprobe >/dev/null
-export HOVERKIN=$build/hoverkin XPROBE=$build/tests/e2e/xprobe
 # shellcheck source=bench/x_display.sh
 source bench/x_display.sh
+x_programs "$build"
 x_display_start 1920x1080
 hz=$(getconf CLK_TCK)
 

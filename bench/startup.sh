@@ -8,11 +8,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${RUNS:-7}
 
-[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target hoverkin xprobe >/dev/null
-export HOVERKIN=$build/hoverkin XPROBE=$build/tests/e2e/xprobe
 # shellcheck source=bench/x_display.sh
 source bench/x_display.sh
+x_programs "$build"
 x_display_start 1920x1080
 x_display_settings # none: the defaults
 

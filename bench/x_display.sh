@@ -3,7 +3,13 @@
 # the test pattern as its desktop, a fresh settings folder, and the end of everything started.
 #   x_display_start WIDTHxHEIGHT   sets DISPLAY, X_WORK (a temporary folder) and X_SERVER_PID
 #   x_display_settings [KEY=VALUE...]   the settings file; none at all when no argument is given
-# Needs HOVERKIN and XPROBE (the programs).
+#   x_programs BUILD_DIR   builds hoverkin and xprobe there and sets HOVERKIN and XPROBE
+
+x_programs() {
+  [ -f "$1/build.ninja" ] || cmake -S . -B "$1" -G Ninja >/dev/null
+  cmake --build "$1" --target hoverkin xprobe >/dev/null
+  export HOVERKIN=$1/hoverkin XPROBE=$1/tests/e2e/xprobe
+}
 
 x_display_stop() {
   if [ -n "${X_STARTED_PIDS:-}" ]; then
