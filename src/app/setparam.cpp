@@ -25,6 +25,7 @@
 #include "inifile.h"
 #include "mountinfo.h"
 #include "pagecontrol.h"
+#include "paths.h"
 #include "radiogroup.h"
 #include "resources.h"
 #include "settings.h"

@@ -92,11 +92,6 @@ int RunPassword(SignalWatch& terminations) {
 
 }  // namespace
 
-std::int32_t PreviewHostFromArgument(std::string_view text) {
-  if (auto value = TryIniTextToInt(text)) return *value;
-  return StrToInt(text);
-}
-
 int RunProgram(int argc, char** argv) {
   // Before anything else, arguments included: is a saver window open already?
   if (DisplayConnection display = OpenDisplay()) {

@@ -11,8 +11,4 @@ namespace hoverkin {
 // last-resort box (or, with no X display to show it on, after the message on stderr).
 int RunProgram(int argc, char** argv);
 
-// The preview host's window id from the second argument: decimal as StrToInt reads it, or
-// hexadecimal after "0x" (or "$"). Raises EConvertError for any other text.
-std::int32_t PreviewHostFromArgument(std::string_view text);
-
 }  // namespace hoverkin

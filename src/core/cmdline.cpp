@@ -1,5 +1,7 @@
 #include "cmdline.h"
 
+#include "rtl.h"
+
 namespace hoverkin {
 
 Mode ModeFromArgument(std::string_view first) {
@@ -12,6 +14,11 @@ Mode ModeFromArgument(std::string_view first) {
 
 bool IsPreviewArgument(std::string_view first) {
   return first == "/p" || first == "-p";
+}
+
+std::int32_t PreviewHostFromArgument(std::string_view text) {
+  if (auto value = TryIniTextToInt(text)) return *value;
+  return StrToInt(text);
 }
 
 }  // namespace hoverkin

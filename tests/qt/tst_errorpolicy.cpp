@@ -1,6 +1,5 @@
 // How errors reach the user: the stop box that lets the program go on (handlers, and anything
-// escaping an event handler), the last-resort box, ShowMessage; and the preview argument, whose
-// failure is the classic last-resort case.
+// escaping an event handler), the last-resort box, ShowMessage.
 #include <QMessageBox>
 #include <QtTest>
 #include <functional>
@@ -8,7 +7,6 @@
 #include "application.h"
 #include "errorpolicy.h"
 #include "errors.h"
-#include "startup.h"
 
 namespace {
 
@@ -94,42 +92,6 @@ class TestErrorPolicy : public QObject {
     QCOMPARE(seen.caption, QStringLiteral("hoverkin"));
     QCOMPARE(seen.text, QStringLiteral("Password not supported"));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
-  }
-
-  void PreviewHost_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("value");  // -1: not an integer
-    QTest::newRow("decimal") << "2097153" << 2097153;
-    QTest::newRow("blanks first") << "  42" << 42;
-    QTest::newRow("0x hexadecimal") << "0x200001" << 0x200001;
-    QTest::newRow("0X hexadecimal") << "0X1f" << 31;
-    QTest::newRow("$ hexadecimal") << "$1F" << 31;
-    QTest::newRow("zero") << "0" << 0;
-    QTest::newRow("letters") << "abc" << -1;
-    QTest::newRow("empty") << "" << -1;
-    QTest::newRow("0x alone") << "0x" << -1;
-    QTest::newRow("bad hexadecimal") << "0xZZ" << -1;
-    QTest::newRow("trailing text") << "12x" << -1;
-  }
-  void PreviewHost() {
-    QFETCH(QString, text);
-    QFETCH(int, value);
-    const std::string arg = text.toStdString();
-    if (value >= 0) {
-      try {
-        QCOMPARE(hoverkin::PreviewHostFromArgument(arg), value);
-      } catch (const std::exception& error) {
-        QFAIL(error.what());
-      }
-      return;
-    }
-    try {
-      hoverkin::PreviewHostFromArgument(arg);
-      QFAIL("no error");
-    } catch (const hoverkin::EConvertError& error) {
-      QCOMPARE(QString::fromUtf8(error.what()),
-               "'" + text + QString::fromUtf8("' は整数ではありません"));
-    }
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "errors.h"
+
 namespace hoverkin {
 namespace {
 
@@ -26,6 +28,31 @@ TEST(IsPreviewArgument, OnlyTheTwoPreviewSwitches) {
   EXPECT_FALSE(IsPreviewArgument("/P"));
   EXPECT_FALSE(IsPreviewArgument("/s"));
   EXPECT_FALSE(IsPreviewArgument(""));
+}
+
+TEST(PreviewHostFromArgument, DecimalOrHexadecimalElseConvertError) {
+  struct Case {
+    const char* text;
+    std::int32_t value;  // -1: not an integer
+  };
+  const Case cases[] = {
+      {"2097153", 2097153}, {"  42", 42}, {"0x200001", 0x200001},
+      {"0X1f", 31},         {"$1F", 31},  {"0", 0},
+      {"abc", -1},          {"", -1},     {"0x", -1},
+      {"0xZZ", -1},         {"12x", -1},
+  };
+  for (const auto& c : cases) {
+    if (c.value >= 0) {
+      EXPECT_EQ(PreviewHostFromArgument(c.text), c.value) << "'" << c.text << "'";
+      continue;
+    }
+    try {
+      PreviewHostFromArgument(c.text);
+      ADD_FAILURE() << "no error for '" << c.text << "'";
+    } catch (const EConvertError& error) {
+      EXPECT_EQ(std::string(error.what()), "'" + std::string(c.text) + "' は整数ではありません");
+    }
+  }
 }
 
 }  // namespace

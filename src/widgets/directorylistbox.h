@@ -58,8 +58,4 @@ class TDirectoryListBox : public QListWidget {
   Delegate* delegate_;
 };
 
-// `path` made absolute against `base` (itself absolute) with "." and ".." resolved by name, no
-// doubled and no trailing "/" (except the root).
-std::string NormalFolderPath(const std::string& base, const std::string& path);
-
 }  // namespace hoverkin

@@ -10,6 +10,7 @@
 #include "errorpolicy.h"
 #include "errors.h"
 #include "mountinfo.h"
+#include "paths.h"
 
 namespace hoverkin {
 namespace {
@@ -40,12 +41,6 @@ std::vector<std::string> Subfolders(const std::string& folder) {
   return names;
 }
 
-std::string Child(const std::string& folder, const std::string& name) {
-  std::string path = folder;
-  if (path != "/") path.push_back('/');
-  return path.append(name);
-}
-
 }  // namespace
 
 // Indents each entry by its level and gives every entry the same height.
@@ -68,27 +63,6 @@ class TDirectoryListBox::Delegate : public QStyledItemDelegate {
     return size;
   }
 };
-
-std::string NormalFolderPath(const std::string& base, const std::string& path) {
-  std::string whole = path;
-  if (whole.empty() || whole.front() != '/') whole = Child(base, path);
-  std::vector<std::string> names;
-  std::size_t pos = 0;
-  while (pos <= whole.size()) {
-    std::size_t end = whole.find('/', pos);
-    if (end == std::string::npos) end = whole.size();
-    const std::string name = whole.substr(pos, end - pos);
-    if (name == "..") {
-      if (!names.empty()) names.pop_back();
-    } else if (!name.empty() && name != ".") {
-      names.push_back(name);
-    }
-    pos = end + 1;
-  }
-  std::string out;
-  for (const auto& name : names) out.append(1, '/').append(name);
-  return out.empty() ? "/" : out;
-}
 
 TDirectoryListBox::TDirectoryListBox(std::vector<std::string> drives,
                                      const std::string& start_folder, QWidget* parent)
@@ -156,12 +130,12 @@ void TDirectoryListBox::Fill() {
     std::size_t end = directory_.find('/', pos);
     if (end == std::string::npos) end = directory_.size();
     const std::string name = directory_.substr(pos, end - pos);
-    path = Child(path, name);
+    path = ChildPath(path, name);
     current = add(name, path, ++level, open_icon);
     pos = end + 1;
   }
   for (const auto& name : Subfolders(directory_)) {
-    add(name, Child(directory_, name), level + 1, closed_icon);
+    add(name, ChildPath(directory_, name), level + 1, closed_icon);
   }
   setCurrentItem(current);
   scrollToItem(current);
