@@ -25,20 +25,28 @@ struct SettingKey {
   std::string_view default_text;  // String keys
   std::int32_t dialog_min;        // the range the dialog limits a loaded value to
   std::int32_t dialog_max;
+  std::string_view summary;  // what the key means, for the documentation (README, man page)
 };
 
 // The ten keys in the order the dialog writes them.
 inline constexpr std::array<SettingKey, 10> kSettingKeys = {{
-    {"Speed", SettingType::Integer, 60, "", 0, 100},
-    {"SpeedGear", SettingType::Integer, 0, "", -1, 1},
-    {"StopOnKey", SettingType::Boolean, 1, "", 0, 1},
-    {"StopOnMouseMove", SettingType::Boolean, 1, "", 0, 1},
-    {"StopOnMouseClick", SettingType::Boolean, 1, "", 0, 1},
-    {"IconSelect", SettingType::Integer, 0, "", -1, 2},
-    {"IconDir", SettingType::String, 0, "", 0, 0},
-    {"BackState", SettingType::Integer, 1, "", -1, 4},
-    {"Footmark", SettingType::Integer, 0, "", -1, 1},
-    {"ActivePage", SettingType::String, 0, "TabSheet4", 0, 0},
+    {"Speed", SettingType::Integer, 60, "", 0, 100,
+     "shortest time of one frame in milliseconds (0 fast to 100 slow)"},
+    {"SpeedGear", SettingType::Integer, 0, "", -1, 1,
+     "motion style: 0 brisk (whole steps), any other value leisurely (a fifth of the step)"},
+    {"StopOnKey", SettingType::Boolean, 1, "", 0, 1, "a key press ends the saver"},
+    {"StopOnMouseMove", SettingType::Boolean, 1, "", 0, 1,
+     "moving the mouse ends the saver (after its first ten frames)"},
+    {"StopOnMouseClick", SettingType::Boolean, 1, "", 0, 1, "a left click ends the saver"},
+    {"IconSelect", SettingType::Integer, 0, "", -1, 2,
+     "icon source: 0 built-in icons only, 1 also the .ico files of IconDir, 2 also those of every "
+     "folder on the file system holding IconDir"},
+    {"IconDir", SettingType::String, 0, "", 0, 0, "the icon folder (a full path)"},
+    {"BackState", SettingType::Integer, 1, "", -1, 4,
+     "backdrop: 0 the desktop unchanged, 1 dimmed, 2 darker, 3 black, 4 negative"},
+    {"Footmark", SettingType::Integer, 0, "", -1, 1, "trails: 0 none, any other value trails"},
+    {"ActivePage", SettingType::String, 0, "TabSheet4", 0, 0,
+     "the page the settings dialog opens on (read by the dialog only)"},
 }};
 
 // The entry of kSettingKeys named `name` (exact); a programming error if there is none.
