@@ -1,5 +1,6 @@
 #include "desktopview.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,13 +18,19 @@
 #include "signalwatch.h"
 #include "x11capture.h"
 #include "x11display.h"
+#include "x11grab.h"
 #include "x11present.h"
 
 namespace hoverkin {
 
 namespace {
 
+// The whole X screen, every monitor of it; without X (the offscreen tests) Qt's one screen.
 QRect ScreenGeometry() {
+  if (Display* display = QtDisplay()) {
+    const WindowGeometry whole = XScreenGeometry(display);
+    return QRect(whole.x, whole.y, whole.width, whole.height);
+  }
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry() : QRect();
 }
@@ -35,8 +42,12 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
+  // The full-screen saver is no window manager's to place: a window manager would fit a
+  // full-screen window to one monitor. It covers the whole X screen by itself and holds the
+  // keyboard and the pointer (as screen lockers do), and keeps itself on top.
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint |
-                 (Previewing() ? Qt::WindowFlags() : Qt::WindowStaysOnTopHint));
+                 (Previewing() ? Qt::WindowFlags()
+                               : Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint));
 
   idle_timer_.setSingleShot(true);
   idle_timer_.setInterval(0);
@@ -70,6 +81,7 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
 }
 
 DesktopView::~DesktopView() {
+  input_grab_.reset();
   idle_timer_.stop();
   wait_timer_.stop();
   Guarded([&] { form_->FormDestroy(); });
@@ -92,9 +104,10 @@ void DesktopView::Start() {
   if (Previewing()) {
     show();
   } else {
-    showFullScreen();
+    show();
     raise();
     activateWindow();
+    input_grab_ = std::make_unique<InputGrab>(QtDisplay(), static_cast<unsigned long>(winId()));
   }
   idle_timer_.start();
 }
@@ -203,6 +216,12 @@ bool DesktopView::event(QEvent* event) {
     default:
       return QWidget::event(event);
   }
+}
+
+void DesktopView::closeEvent(QCloseEvent* event) {
+  // A close request from outside (WM_DELETE_WINDOW): the window stays until the program ends.
+  event->ignore();
+  Close();
 }
 
 void DesktopView::mouseMoveEvent(QMouseEvent*) {

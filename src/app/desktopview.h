@@ -24,6 +24,7 @@
 
 namespace hoverkin {
 
+class InputGrab;
 class KeepOnTop;
 class ServerSaverSuspension;
 class TfrmLoad;
@@ -77,6 +78,7 @@ class DesktopView : public QWidget, public DesktopHost {
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -98,6 +100,7 @@ class DesktopView : public QWidget, public DesktopHost {
   std::unique_ptr<TDesktopWindow> form_;
   std::unique_ptr<ServerSaverSuspension> suspension_;
   std::unique_ptr<KeepOnTop> keep_on_top_;
+  std::unique_ptr<InputGrab> input_grab_;
   std::unique_ptr<QWindow> host_window_;
   QPointer<TfrmLoad> notice_;
   // Frames go straight to the X server where the window allows it, else through Qt's painting.

@@ -16,6 +16,7 @@
 #include "settings.h"
 #include "signalwatch.h"
 #include "x11display.h"
+#include "x11singleinstance.h"
 #include "x11windows.h"
 
 namespace hoverkin {
@@ -47,6 +48,10 @@ int RunDesktop(DesktopView& view, SignalWatch& terminations) {
 }
 
 int RunSaver(const Arguments& args, SignalWatch& terminations) {
+  // One full-screen saver per screen, even for starts at the same instant: the claim is taken
+  // before the window exists, and a start that finds it taken ends as if it had found the window.
+  const SaverClaim claim(QtDisplay());
+  if (!claim.Held()) return 0;
   DesktopView view({SettingsFilePath(), 0, args[1]});
   return RunDesktop(view, terminations);
 }
@@ -95,13 +100,19 @@ int RunPassword(SignalWatch& terminations) {
 int RunProgram(int argc, char** argv) {
   // Before anything else, arguments included: is a saver window open already?
   if (DisplayConnection display = OpenDisplay()) {
-    if (TopLevelWindowOfClassExists(display.get(), kSaverWindowClass)) return 0;
+    if (TopLevelWindowOfClassExists(display.get(), kSaverWindowClass) ||
+        SaverClaimed(display.get())) {
+      return 0;
+    }
   } else {
     Complain("cannot open the X display \"" + DisplayName() + "\"");
     return kFatalExitCode;
   }
   const Arguments args(argc, argv);
 
+  // An X11 program: it runs on X (XWayland included) whatever platform the desktop suggests to Qt
+  // programs; the display is the one just reached.
+  qputenv("QT_QPA_PLATFORM", "xcb");
   // The saver works in the screen's own pixels, whatever scale the desktop asks for.
   if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

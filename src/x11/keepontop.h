@@ -1,7 +1,8 @@
-// Keeps the full-screen saver above windows that other programs map after it. With no window
-// manager to honour "stay on top", the server stacks each newly mapped window above ours; when
-// ours is reported obscured, it is raised again, unless a window of our own (an error box) is
-// what covers it.
+// Keeps the full-screen saver above ordinary windows that other programs map or raise after it.
+// The server stacks each newly mapped window above ours; when ours is reported obscured, it goes
+// back above the highest ordinary window, unless a window of our own (an error box) is what covers
+// it. Windows that bypass the window manager (override-redirect: a locker's prompt, a
+// notification) are their programs' topmost windows and stay above the saver.
 #pragma once
 
 #include <QAbstractNativeEventFilter>

@@ -112,6 +112,11 @@ std::optional<WindowGeometry> QueryWindowGeometry(Display* display, XWindowId wi
   return WindowGeometry{screen_x, screen_y, static_cast<int>(width), static_cast<int>(height)};
 }
 
+WindowGeometry XScreenGeometry(Display* display) {
+  const int screen = DefaultScreen(display);
+  return WindowGeometry{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
 void MapWindow(Display* display, XWindowId window) {
   X11ErrorTrap trap(display);
   XMapWindow(display, window);

@@ -46,6 +46,9 @@ struct WindowGeometry {
 // The window's inside size and screen position; nothing when `window` names no window.
 std::optional<WindowGeometry> QueryWindowGeometry(Display* display, XWindowId window);
 
+// The whole default screen: every monitor on it, and any part of it that no monitor shows.
+WindowGeometry XScreenGeometry(Display* display);
+
 // Maps `window` (ShowWindow SW_SHOW); does nothing when it names no window.
 void MapWindow(Display* display, XWindowId window);
 

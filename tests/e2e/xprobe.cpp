@@ -38,6 +38,9 @@
 //   xprobe saver                   the server's screen saver state: on, off or disabled
 //   xprobe cursor                  blank if the current pointer image is fully transparent, else
 //                                  visible
+//   xprobe grabs                   whether another client could take the keyboard and the pointer
+//                                  now: "keyboard=free|held pointer=free|held" (a grab that
+//                                  succeeds is let go at once)
 //   xprobe close ID                sends ID the WM_DELETE_WINDOW message, as a window manager's
 //                                  close box does
 // Exit status 0, or 2 for a bad command line or an unreachable display.
@@ -341,6 +344,22 @@ int Close(Window w) {
   return 0;
 }
 
+const char* GrabState(int status) {
+  return status == GrabSuccess ? "free" : status == AlreadyGrabbed ? "held" : "other";
+}
+
+int Grabs() {
+  const Window root = DefaultRootWindow(dpy);
+  const int keyboard = XGrabKeyboard(dpy, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  const int pointer = XGrabPointer(dpy, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                   None, None, CurrentTime);
+  XUngrabKeyboard(dpy, CurrentTime);
+  XUngrabPointer(dpy, CurrentTime);
+  XSync(dpy, False);
+  std::printf("keyboard=%s pointer=%s\n", GrabState(keyboard), GrabState(pointer));
+  return 0;
+}
+
 int Host(int x, int y, int w, int h) {
   const int screen = DefaultScreen(dpy);
   const Window win =
@@ -487,6 +506,8 @@ int main(int argc, char** argv) {
               : info->state == ScreenSaverOff ? "off"
                                               : "disabled");
     XFree(info);
+  } else if (cmd == "grabs") {
+    return Grabs();
   } else if (cmd == "close" && argc == 3) {
     const int status = Close(ParseId(argv[2]));
     XCloseDisplay(dpy);
