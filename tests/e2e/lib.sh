@@ -102,15 +102,15 @@ wait_named() {
   echo "$id"
 }
 
-# A started saver, ready for input: its window is up, covers the screen and has the focus.
-# start_saver VAR ARGS...
+# A started saver, ready for input: its window is up, covers the screen and holds the keyboard
+# and the pointer. start_saver VAR ARGS...
 start_saver() {
   local -n saver_pid=$1 && shift
   hk_start saver_pid "$@"
-  local id
-  id=$(wait_class TDesktopWindow)
-  wait_until 5 focus_is "$id" || fail "the saver window never got the input focus"
+  wait_class TDesktopWindow >/dev/null
+  wait_until 5 grabs_are "keyboard=held pointer=held" || fail "the saver never took the input"
 }
+grabs_are() { [ "$(xp grabs)" = "$1" ]; }
 focus_is() { [ "$(xp focus)" = "$1" ]; }
 top_is() { [ "$(xp top)" = "$1" ]; }
 

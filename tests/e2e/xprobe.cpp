@@ -26,7 +26,11 @@
 //                                  64 pixels; it stays after xprobe ends
 //   xprobe host X Y W H            creates and maps a plain window named "xprobe host", prints its
 //                                  id and keeps it until a signal ends xprobe (the window goes
-//                                  with xprobe's connection)
+//                                  with xprobe's connection); then prints "key N" for every key
+//                                  press it receives (N: the key code)
+//   xprobe popup X Y W H           the same with a window in 3c5a7a that bypasses the window
+//                                  manager (override-redirect), as a notification or a locker's
+//                                  prompt does
 //   xprobe managed CLASS           what a reparenting window manager makes of a client: a frame
 //                                  window holding a client of WM_CLASS class CLASS that carries
 //                                  WM_STATE; prints the client's id and keeps both until a signal
@@ -309,6 +313,10 @@ int HoldUntilEnded() {
   for (;;) {
     XEvent event;
     XNextEvent(dpy, &event);
+    if (event.type == KeyPress) {
+      std::printf("key %u\n", event.xkey.keycode);
+      std::fflush(stdout);
+    }
   }
 }
 
@@ -360,11 +368,16 @@ int Grabs() {
   return 0;
 }
 
-int Host(int x, int y, int w, int h) {
+int Host(int x, int y, int w, int h, bool bypass) {
   const int screen = DefaultScreen(dpy);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = bypass ? 0x3c5a7a : 0x336699;
+  attributes.override_redirect = bypass ? True : False;
+  attributes.event_mask = KeyPressMask;
   const Window win =
-      XCreateSimpleWindow(dpy, RootWindow(dpy, screen), x, y, static_cast<unsigned>(w),
-                          static_cast<unsigned>(h), 0, 0, 0x336699);
+      XCreateWindow(dpy, RootWindow(dpy, screen), x, y, static_cast<unsigned>(w),
+                    static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
   XStoreName(dpy, win, "xprobe host");
   XClassHint hint{const_cast<char*>("xprobe"), const_cast<char*>("XprobeHost")};
   XSetClassHint(dpy, win, &hint);
@@ -494,7 +507,9 @@ int main(int argc, char** argv) {
   } else if (cmd == "pattern") {
     return Pattern();
   } else if (cmd == "host" && argc == 6) {
-    return Host(arg(2), arg(3), arg(4), arg(5));
+    return Host(arg(2), arg(3), arg(4), arg(5), false);
+  } else if (cmd == "popup" && argc == 6) {
+    return Host(arg(2), arg(3), arg(4), arg(5), true);
   } else if (cmd == "managed" && argc == 3) {
     return Managed(argv[2]);
   } else if (cmd == "saver") {
