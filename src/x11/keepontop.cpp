@@ -1,15 +1,16 @@
 #include "keepontop.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QWidget>
 #include <vector>
 
 #include "x11display.h"
 #include "x11errortrap.h"
+#include "x11windows.h"
 
 // Xlib and xcb after Qt: their macros clash with Qt names.
 #include <X11/Xlib.h>
-#include <xcb/xcb.h>
 
 namespace hoverkin {
 
@@ -68,35 +69,32 @@ void RaiseAboveOrdinaryWindows(Display* display, Window ours) {
 
 }  // namespace
 
-KeepOnTop::KeepOnTop(QWidget& window) : window_(window) {
+KeepOnTop::KeepOnTop(QWidget& window) : window_(window), watch_(OpenDisplay()) {
   raise_timer_.setSingleShot(true);
   raise_timer_.setInterval(kRaiseDelayMs);
   QObject::connect(&raise_timer_, &QTimer::timeout, [this] { RaiseUnlessOursCovers(); });
-  Display* display = QtDisplay();
-  if (!display) return;
-  // Added to the events Qt selects on the window: the event mask is one per client and window.
-  const auto id = static_cast<Window>(window_.winId());
-  XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display, id, &attributes)) return;
-  XSelectInput(display, id, attributes.your_event_mask | VisibilityChangeMask);
-  XFlush(display);
-  qApp->installNativeEventFilter(this);
+  if (!watch_ || !QtDisplay()) return;
+  // Every window mapped or restacked on the root, on a connection of our own: Qt's connection
+  // would take each such event for a change of the screens.
+  XSelectInput(watch_.get(), DefaultRootWindow(watch_.get()), SubstructureNotifyMask);
+  XFlush(watch_.get());
+  notifier_ =
+      std::make_unique<QSocketNotifier>(ConnectionNumber(watch_.get()), QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
 }
 
-KeepOnTop::~KeepOnTop() {
-  if (qApp) qApp->removeNativeEventFilter(this);
-}
+KeepOnTop::~KeepOnTop() = default;
 
-bool KeepOnTop::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  if (type != "xcb_generic_event_t") return false;
-  const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & 0x7F) != XCB_VISIBILITY_NOTIFY) return false;
-  const auto* visibility = static_cast<const xcb_visibility_notify_event_t*>(message);
-  if (visibility->window != window_.winId()) return false;
-  if (visibility->state != XCB_VISIBILITY_UNOBSCURED && !raise_timer_.isActive()) {
-    raise_timer_.start();
+void KeepOnTop::ReadEvents() {
+  Display* display = watch_.get();
+  bool restacked = false;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    restacked = restacked || event.type == MapNotify || event.type == ConfigureNotify ||
+                event.type == CirculateNotify;
   }
-  return false;
+  if (restacked && !raise_timer_.isActive()) raise_timer_.start();
 }
 
 void KeepOnTop::RaiseUnlessOursCovers() {

@@ -1,35 +1,38 @@
 // Keeps the full-screen saver above ordinary windows that other programs map or raise after it.
-// The server stacks each newly mapped window above ours; when ours is reported obscured, it goes
-// back above the highest ordinary window, unless a window of our own (an error box) is what covers
-// it. Windows that bypass the window manager (override-redirect: a locker's prompt, a
+// The server stacks each newly mapped window above ours; whenever a window is mapped or restacked,
+// ours goes back above the highest ordinary window, unless a window of our own (an error box) is
+// what covers it. Windows that bypass the window manager (override-redirect: a locker's prompt, a
 // notification) are their programs' topmost windows and stay above the saver.
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QTimer>
+#include <memory>
 
+#include "x11windows.h"
+
+class QSocketNotifier;
 class QWidget;
 
 namespace hoverkin {
 
-class KeepOnTop : public QAbstractNativeEventFilter {
+class KeepOnTop {
  public:
-  // Watches `window`, which must have its native window already; installs itself on the
-  // application for as long as it lives.
+  // Keeps `window` (which must have its native window already) on top for as long as it lives.
   explicit KeepOnTop(QWidget& window);
-  ~KeepOnTop() override;
+  ~KeepOnTop();
   KeepOnTop(const KeepOnTop&) = delete;
   KeepOnTop& operator=(const KeepOnTop&) = delete;
 
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
-
  private:
+  void ReadEvents();
   void RaiseUnlessOursCovers();
 
   QWidget& window_;
   // Raises at most every few milliseconds, so two programs that both insist on the top cannot
   // flood the server.
   QTimer raise_timer_;
+  DisplayConnection watch_;
+  std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 }  // namespace hoverkin
