@@ -66,7 +66,7 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(ScreenGeometry());
     winId();
-    suspension_ = std::make_unique<ServerSaverSuspension>(display);
+    server_saver_ = std::make_unique<ServerSaverRefusal>(display);
     keep_on_top_ = std::make_unique<KeepOnTop>(*this);
   }
   if (display) {

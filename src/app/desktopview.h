@@ -26,7 +26,7 @@ namespace hoverkin {
 
 class InputGrab;
 class KeepOnTop;
-class ServerSaverSuspension;
+class ServerSaverRefusal;
 class TfrmLoad;
 class X11Presenter;
 
@@ -98,7 +98,7 @@ class DesktopView : public QWidget, public DesktopHost {
   SystemRandom random_;
   SystemTicks ticks_;
   std::unique_ptr<TDesktopWindow> form_;
-  std::unique_ptr<ServerSaverSuspension> suspension_;
+  std::unique_ptr<ServerSaverRefusal> server_saver_;
   std::unique_ptr<KeepOnTop> keep_on_top_;
   std::unique_ptr<InputGrab> input_grab_;
   std::unique_ptr<QWindow> host_window_;

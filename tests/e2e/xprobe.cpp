@@ -39,7 +39,9 @@
 //                                  class CLASS exists, then until the root's pixel at (X, Y) is
 //                                  RRGGBB; prints "mapped=T drawn=T" (T: the wall clock then, in
 //                                  nanoseconds since the epoch); exit status 1 on timeout
-//   xprobe saver                   the server's screen saver state: on, off or disabled
+//   xprobe saver                   the server's screen saver state: on, off or disabled; or
+//                                  external when it is on through a client's saver window (it
+//                                  then shows whatever that client shows)
 //   xprobe cursor                  blank if the current pointer image is fully transparent, else
 //                                  visible
 //   xprobe grabs                   whether another client could take the keyboard and the pointer
@@ -517,7 +519,7 @@ int main(int argc, char** argv) {
     if (!XScreenSaverQueryExtension(dpy, &event_base, &error_base)) return 2;
     XScreenSaverInfo* info = XScreenSaverAllocInfo();
     XScreenSaverQueryInfo(dpy, DefaultRootWindow(dpy), info);
-    std::puts(info->state == ScreenSaverOn    ? "on"
+    std::puts(info->state == ScreenSaverOn ? (info->kind == ScreenSaverExternal ? "external" : "on")
               : info->state == ScreenSaverOff ? "off"
                                               : "disabled");
     XFree(info);
