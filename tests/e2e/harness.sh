@@ -59,5 +59,9 @@ export HK_DISPLAY=$DISPLAY
   source "$script"
 )
 status=$?
-if [ $status -eq 0 ]; then echo "PASS: $(basename "$script")"; else echo "FAIL: $(basename "$script")"; fi
+case $status in
+  0) echo "PASS: $(basename "$script")" ;;
+  77) echo "SKIP: $(basename "$script")" ;;
+  *) echo "FAIL: $(basename "$script")" ;;
+esac
 exit $status
