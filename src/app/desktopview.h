@@ -42,9 +42,9 @@ class DesktopView : public QWidget, public DesktopHost {
     std::string first_argument;
   };
 
-  // Creates the window, not yet shown: borderless over the whole screen and above other windows,
-  // or a child of the preview host. Then FormCreate. An error of FormCreate is shown and the
-  // program goes on; one of the form's construction is the caller's.
+  // Creates the window, not yet shown: borderless over the whole X screen (every monitor) and
+  // above ordinary windows, or a child of the preview host. Then FormCreate. An error of FormCreate
+  // is shown and the program goes on; one of the form's construction is the caller's.
   explicit DesktopView(Options options);
   // FormDestroy (which shows the pointer again), then the window goes.
   ~DesktopView() override;

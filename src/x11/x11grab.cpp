@@ -6,7 +6,7 @@ namespace hoverkin {
 
 namespace {
 
-constexpr int kRetryMs = 100;
+constexpr int kRetryMs = 50;
 
 }  // namespace
 
@@ -14,6 +14,9 @@ InputGrab::InputGrab(Display* display, unsigned long window) : display_(display)
   if (!display_) return;
   retry_.setInterval(kRetryMs);
   QObject::connect(&retry_, &QTimer::timeout, [this] { TryGrab(); });
+  // The window's map, just requested, reaches the server first: a window that bypasses the window
+  // manager is viewable at once, and the grabs can be had before any input comes.
+  XSync(display_, False);
   TryGrab();
 }
 

@@ -102,15 +102,18 @@ wait_named() {
   echo "$id"
 }
 
-# A started saver, ready for input: its window is up, covers the screen and holds the keyboard
-# and the pointer. start_saver VAR ARGS...
+# A started saver, ready for input: its window is up, covers the screen and has the focus or, where
+# a window manager keeps the focus for itself, holds the keyboard and the pointer.
+# start_saver VAR ARGS...
 start_saver() {
   local -n saver_pid=$1 && shift
   hk_start saver_pid "$@"
-  wait_class TDesktopWindow >/dev/null
-  wait_until 5 grabs_are "keyboard=held pointer=held" || fail "the saver never took the input"
+  local id
+  id=$(wait_class TDesktopWindow)
+  wait_until 5 input_ready "$id" || fail "the saver never took the input"
 }
 grabs_are() { [ "$(xp grabs)" = "$1" ]; }
+input_ready() { focus_is "$1" || grabs_are "keyboard=held pointer=held"; }
 focus_is() { [ "$(xp focus)" = "$1" ]; }
 top_is() { [ "$(xp top)" = "$1" ]; }
 

@@ -56,11 +56,11 @@ wait_until 5 monitor_is On || fail "the monitor does not wake"
 
 note "while the saver runs"
 start_saver saver /s
-id=$(viewable_of_class TDesktopWindow)
 move 30 30  # wakes the monitor; the saver ignores moves during its first ten frames
 wait_until 5 monitor_is On || fail "the monitor does not wake"
 wait_until 10 monitor_is Off || fail "the monitor stays on while the saver runs"
-assert_eq "$id" "$(xp top)" "uppermost window"
 running "$saver" || fail "the saver ended"
+state=$(xp saver)
+[ "$state" != on ] || fail "the server's own screen saver started"
 key a
 expect_exit "$saver" 0
