@@ -1,21 +1,15 @@
 // Icon files come from any folder on disk: DecodeIco must either give a 32x32 icon or raise
 // EInvalidGraphic, for every input, within bounded time and memory.
-#include <cstddef>
-#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <span>
 
-#include "errors.h"
-#include "ico.h"
+#include "input_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  try {
-    const hoverkin::TIcon icon = hoverkin::DecodeIco(std::span(data, size));
-    if (icon.Image.Width() != 32 || icon.Image.Height() != 32 || icon.Mask.Width() != 32 ||
-        icon.Mask.Height() != 32) {
-      std::abort();
-    }
-  } catch (const hoverkin::EInvalidGraphic&) {
+  const std::string failed = hoverkin::fuzzing::CheckIcoInput({data, size});
+  if (!failed.empty()) {
+    std::fprintf(stderr, "fuzz_ico: %s\n", failed.c_str());
+    std::abort();
   }
   return 0;
 }

@@ -11,8 +11,12 @@ scripts/build.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOVERKIN_SANITIZE=ON \
   -DHOVERKIN_CORE_ONLY=ON >/dev/null
 cmake --build build-asan --target core_tests
+# The fuzz build compiles libpng from Debian's source with the same instrumentation (fetched once
+# into the build tree).
+libpng_source=$(scripts/libpng-source.sh build-fuzz/libpng)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DHOVERKIN_FUZZ=ON -DHOVERKIN_CORE_ONLY=ON >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DHOVERKIN_FUZZ=ON -DHOVERKIN_CORE_ONLY=ON \
+  -DHOVERKIN_LIBPNG_SOURCE="$libpng_source" >/dev/null
 fuzzers=$(find fuzz -maxdepth 1 -name 'fuzz_*.cpp' -printf '%f\n' | sed 's/\.cpp$//')
 [ -z "$fuzzers" ] || cmake --build build-fuzz --target $fuzzers
 
@@ -29,7 +33,12 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null &&
 fi
 if [ -n "$fuzzers" ]; then
   echo "== fuzz targets"
-  ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs" || status=1
+  if ! ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs"; then
+    status=1
+    # Keep a finding as a regression case: copy it to tests/fixtures/fuzz_findings/<target>/.
+    echo "Inputs the fuzzers found (each target stops at its first):"
+    find "$PWD/build-fuzz/fuzz-findings" -type f -printf '  %p\n'
+  fi
 fi
 echo "== all tests"
 ctest --test-dir build --output-on-failure -j "$jobs" || status=1

@@ -257,18 +257,5 @@ TEST(DecodeIco, ManyEntriesOverOneLongPngWalkItsChunksOnce) {
   ExpectSameIcon(DecodeIco(file), Expected("png_rgba"), "shared long PNG");
 }
 
-// Inputs the fuzzer found, kept so they stay fixed: each decodes or is refused, nothing else.
-TEST(DecodeIco, FuzzFindingsFailCleanly) {
-  const fs::path found = kIcoDir + "fuzz_findings";
-  if (!fs::exists(found)) GTEST_SKIP() << "no findings kept";
-  for (const auto& entry : fs::directory_iterator(found)) {
-    try {
-      const TIcon icon = DecodeIco(ReadFile(entry.path()));
-      EXPECT_EQ(icon.Image.Width(), 32) << entry.path();
-    } catch (const EInvalidGraphic&) {
-    }
-  }
-}
-
 }  // namespace
 }  // namespace hoverkin
