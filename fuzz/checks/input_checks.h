@@ -15,7 +15,7 @@ using Input = std::span<const std::uint8_t>;
 // failure too, caught by whoever runs them.
 
 // Icon files: DecodeIco gives a 32x32 icon whose mask is all black or white, or raises
-// EInvalidGraphic.
+// EInvalidGraphic; the same again with the checksums of the PNG images' chunks made right.
 std::string CheckIcoInput(Input data);
 
 // The settings file: the input is the file's text, then a list of section, key and value texts
