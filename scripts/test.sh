@@ -33,11 +33,13 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null &&
 fi
 if [ -n "$fuzzers" ]; then
   echo "== fuzz targets"
+  touch build-fuzz/fuzz-findings/.start
   if ! ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs"; then
     status=1
     # Keep a finding as a regression case: copy it to tests/fixtures/fuzz_findings/<target>/.
-    echo "Inputs the fuzzers found (each target stops at its first):"
-    find "$PWD/build-fuzz/fuzz-findings" -type f -printf '  %p\n'
+    echo "Inputs the fuzzers found in this run (each target stops at its first):"
+    find "$PWD/build-fuzz/fuzz-findings" -type f -newer build-fuzz/fuzz-findings/.start \
+      -printf '  %p\n'
   fi
 fi
 echo "== all tests"
