@@ -163,7 +163,9 @@ std::vector<std::string_view> SplitAtNul(std::string_view text) {
 
 std::string CheckProfileInput(Input data) {
   const std::string_view input(reinterpret_cast<const char*>(data.data()), data.size());
-  const auto parts = SplitAtNul(input);
+  auto parts = SplitAtNul(input);
+  // Eight writes at most: each probes every name written before it.
+  if (parts.size() > 1 + 3 * 8) parts.resize(1 + 3 * 8);
   const std::string_view content = parts[0];
   if (auto failed = CheckIntegerRule(content.substr(0, 64)); !failed.empty()) return failed;
 
@@ -217,8 +219,11 @@ std::string CheckProfileInput(Input data) {
       return "more than one old line changed";
     }
 
+    // The one read that tells each key's value; every reader once all writes are done.
     const auto previous = values;
-    if (auto failed = CheckReaders(path, names, values); !failed.empty()) return failed;
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      values[n] = GetPrivateProfileString(names[n].section, names[n].key, path, std::string::npos);
+    }
     for (std::size_t n = 0; n < names.size(); ++n) {
       if (SameName(names[n].section, section) && SameName(names[n].key, key)) {
         if (values[n] != std::string(value)) return "the written value does not read back";
@@ -226,6 +231,11 @@ std::string CheckProfileInput(Input data) {
         return "another key changed";
       }
     }
+  }
+  if (parts.size() > 2) {
+    const auto last = values;
+    if (auto failed = CheckReaders(path, names, values); !failed.empty()) return failed;
+    if (values != last) return "the values changed without a write";
   }
   return "";
 }

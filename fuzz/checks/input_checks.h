@@ -18,7 +18,7 @@ using Input = std::span<const std::uint8_t>;
 // EInvalidGraphic; the same again with the checksums of the PNG images' chunks made right.
 std::string CheckIcoInput(Input data);
 
-// The settings file: the input is the file's text, then a list of section, key and value texts
+// The settings file: the input is the file's text, then up to eight section, key and value texts
 // to write, all separated by NUL bytes. Every reader agrees on every key and leaves the file as it
 // is; each write either is refused (for the reasons the writer documents, the file unchanged) or
 // changes one line, reads back as written and leaves every other key as it was.
