@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 libpng_source=$(scripts/libpng-source.sh build-fuzz/libpng)
 flags="-fprofile-instr-generate -fcoverage-mapping"
-cmake -S . -B build-fuzz-cov -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+# Unoptimised: counters then stay exact across libpng's longjmp error exits.
+cmake -S . -B build-fuzz-cov -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DHOVERKIN_FUZZ=ON -DHOVERKIN_CORE_ONLY=ON \
   -DHOVERKIN_LIBPNG_SOURCE="$libpng_source" "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fprofile-instr-generate" >/dev/null
