@@ -128,6 +128,12 @@ def write(target, name, data):
 
 
 def ico_seeds():
+    # Every decoder fixture: each kind of BMP image and each choice among several.
+    fixtures = os.path.join(HERE, '..', 'tests', 'fixtures', 'ico')
+    for name in sorted(os.listdir(fixtures)):
+        if name.endswith('.ico'):
+            with open(os.path.join(fixtures, name), 'rb') as f:
+                write('fuzz_ico', name, f.read())
     grey_palette = [(i * 17, i * 17, 255 - i * 17) for i in range(16)]
     ancillary = [(b'gAMA', struct.pack('>I', 45455)), (b'sRGB', b'\0'),
                  (b'cHRM', struct.pack('>8I', 31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000)),
