@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "errors.h"
 #include "inifile.h"
 #include "input_checks.h"
 #include "profile.h"
@@ -189,9 +190,21 @@ std::string CheckProfileInput(Input data) {
     const std::string_view section = parts[i], key = parts[i + 1];
     const std::string_view value = i + 2 < parts.size() ? parts[i + 2] : std::string_view();
     const auto old = Slurp(path);
+    // Every other write goes through TIniFile, whose failure is an exception instead.
     errno = 0;
-    const bool written = WritePrivateProfileString(section, key, value, path);
-    const int error = errno;
+    bool written = true;
+    int error = 0;
+    if (i % 2 == 1) {
+      written = WritePrivateProfileString(section, key, value, path);
+      error = errno;
+    } else {
+      try {
+        TIniFile(path).WriteString(section, key, value);
+      } catch (const EIniFileError&) {
+        written = false;
+        error = EINVAL;  // the reason is not kept; the rule below still has to call for refusal
+      }
+    }
     if (folder.Entries() != (old || written ? 1 : 0)) return "a temporary file was left behind";
     const auto now = Slurp(path);
     if (!written) {
