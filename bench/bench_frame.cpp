@@ -61,15 +61,15 @@ void BM_Frame(benchmark::State& state) {
   window.IconPicture = std::make_unique<TIcon>();
   window.SlotIcon.fill(-1);
   for (int i = 0; i < 20; ++i) {  // the first, whole-buffer frame and the launches
-    window.BeginFrame();
-    window.EndFrame();
+    bool done = true;
+    window.AppIdle(done);
   }
 
   long flying = 0;
   const long allocations_before = g_allocations.load();
   for (auto _ : state) {
-    window.BeginFrame();
-    window.EndFrame();
+    bool done = true;
+    window.AppIdle(done);
     for (std::size_t s = 1; s <= 10; ++s) flying += window.SlotIcon[s] >= 0;
   }
   const auto frames = static_cast<double>(state.iterations());

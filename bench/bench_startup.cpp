@@ -18,8 +18,8 @@ void BM_StartUp(benchmark::State& state) {
     TDesktopWindow window(host, random, ticks, "/nonexistent/Hoverkin.INI", 0, "/s");
     window.FormCreate();  // defaults: dim backdrop, built-in icons only
     window.FormShow();
-    window.BeginFrame();
-    window.EndFrame();
+    bool done = true;
+    window.AppIdle(done);
     benchmark::DoNotOptimize(window.WorkBitmap->Bits());
     window.FormDestroy();
   }

@@ -16,7 +16,7 @@ class NullHost final : public DesktopHost {
   int ScreenWidth() const override { return w_; }
   int ScreenHeight() const override { return h_; }
   TPoint ClientOrigin() const override { return {}; }
-  TBitmap CaptureScreen(int, int, int w, int h) override { return TBitmap(w, h); }
+  void CaptureScreen(int, int, TBitmap& into) override { into.Fill(0xFF808080u); }
   void ShowCursor(bool) override {}
   void Close() override {}
   void ShowLoadingNotice() override {}
@@ -25,6 +25,7 @@ class NullHost final : public DesktopHost {
     benchmark::DoNotOptimize(work.Bits());
     benchmark::DoNotOptimize(dirty.data());
   }
+  bool Wait(std::int32_t) override { return false; }
 
  private:
   int w_, h_;

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "errorpolicy.h"
+#include "exposewatch.h"
 #include "keepontop.h"
 #include "loading.h"
 #include "serversaver.h"
@@ -52,9 +53,6 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
   idle_timer_.setSingleShot(true);
   idle_timer_.setInterval(0);
   connect(&idle_timer_, &QTimer::timeout, this, &DesktopView::StartFrame);
-  wait_timer_.setSingleShot(true);
-  wait_timer_.setTimerType(Qt::PreciseTimer);
-  connect(&wait_timer_, &QTimer::timeout, this, &DesktopView::ContinueFrame);
 
   Display* display = QtDisplay();
   if (Previewing()) {
@@ -73,6 +71,13 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
     const QString instance = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     SetWindowClass(display, static_cast<XWindowId>(winId()), instance.toStdString(),
                    kSaverWindowClass);
+    presenter_ = X11Presenter::ForWindow(display, static_cast<unsigned long>(winId()));
+  }
+  if (presenter_) {
+    // The window's pixels are the frame buffer's alone: Qt neither paints nor buffers them.
+    setUpdatesEnabled(false);
+    expose_watch_ = std::make_unique<ExposeWatch>(static_cast<XWindowId>(winId()),
+                                                  [this](std::span<const TRect> r) { Exposed(r); });
   }
 
   form_ = std::make_unique<TDesktopWindow>(*this, random_, ticks_, options_.settings_path,
@@ -83,7 +88,7 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
 DesktopView::~DesktopView() {
   input_grab_.reset();
   idle_timer_.stop();
-  wait_timer_.stop();
+  expose_watch_.reset();
   Guarded([&] { form_->FormDestroy(); });
   presenter_.reset();
   frame_ = QImage();
@@ -137,11 +142,19 @@ TPoint DesktopView::ClientOrigin() const {
   return {origin.x(), origin.y()};
 }
 
-TBitmap DesktopView::CaptureScreen(int x, int y, int w, int h) {
-  if (Display* display = QtDisplay()) return CaptureRootWindow(display, x, y, w, h);
-  TBitmap black(w, h);
-  black.Fill(kBlack);
-  return black;
+std::unique_ptr<TBitmap> DesktopView::NewFrameBuffer(int w, int h) {
+  if (presenter_) {
+    if (auto shared = presenter_->NewFrameBuffer(w, h)) return shared;
+  }
+  return DesktopHost::NewFrameBuffer(w, h);
+}
+
+void DesktopView::CaptureScreen(int x, int y, TBitmap& into) {
+  if (Display* display = QtDisplay()) {
+    CaptureRootInto(display, x, y, into);
+  } else {
+    into.Fill(kBlack);
+  }
 }
 
 void DesktopView::ShowCursor(bool show) {
@@ -165,11 +178,9 @@ void DesktopView::Close() {
 
 void DesktopView::Terminate() {
   Close();
-  // Between a frame's start and its end the event loop runs only inside the frame's wait.
-  if (wait_timer_.isActive()) {
-    wait_timer_.stop();
-    if (FrameStep([&] { form_->EndFrame(); })) QCoreApplication::exit(0);
-  }
+  // Within a frame the event loop runs only inside the frame's wait: cut it short.
+  terminating_ = true;
+  if (wait_loop_) wait_loop_->quit();
 }
 
 void DesktopView::ShowLoadingNotice() {
@@ -184,15 +195,12 @@ void DesktopView::ReleaseLoadingNotice() {
 }
 
 void DesktopView::Present(const TBitmap& work, std::span<const TRect> dirty) {
-  Wrap(&work);  // what an expose repaints from
-  if (!presenter_checked_ && isVisible()) {
-    presenter_checked_ = true;
-    presenter_ = X11Presenter::ForWindow(QtDisplay(), static_cast<unsigned long>(winId()));
-  }
   if (presenter_) {
-    presenter_->Put(work, dirty);
+    // Before the first expose the window is not on the screen yet; that expose sends it all.
+    if (exposed_) presenter_->Put(work, dirty);
     return;
   }
+  Wrap(&work);  // what a paint event paints from
   QRegion region;
   for (const TRect& r : dirty) {
     if (!r.Empty()) region += QRect(r.Left, r.Top, r.Width(), r.Height());
@@ -200,6 +208,23 @@ void DesktopView::Present(const TBitmap& work, std::span<const TRect> dirty) {
   region &= rect();
   // Painted and sent to the server now; the backing store sends only this region.
   if (!region.isEmpty()) repaint(region);
+}
+
+bool DesktopView::Wait(std::int32_t ms) {
+  if (terminating_) return false;
+  QEventLoop loop;
+  wait_loop_ = &loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+  wait_loop_ = nullptr;
+  return !terminating_;
+}
+
+void DesktopView::Exposed(std::span<const TRect> rects) {
+  exposed_ = true;
+  // The frame buffer is whole whenever events are handled: in a frame's wait or between frames.
+  const TBitmap* work = form_ ? form_->WorkBitmap.get() : nullptr;
+  if (work && presenter_) presenter_->Put(*work, rects);
 }
 
 // Events ---------------------------------------------------------------------------------------
@@ -254,39 +279,22 @@ void DesktopView::paintEvent(QPaintEvent* event) {
 
 // The frame loop -------------------------------------------------------------------------------
 
-template <class Step>
-bool DesktopView::FrameStep(Step&& step) {
-  try {
-    std::forward<Step>(step)();
-    return true;
-  } catch (const std::exception& error) {
-    frames_stopped_ = true;
-    idle_timer_.stop();
-    wait_timer_.stop();
-    ReportFatalError(error);
-    QCoreApplication::exit(kFatalExitCode);
-    return false;
-  }
-}
-
 void DesktopView::StartFrame() {
   if (close_requested_ || frames_stopped_) return;
-  if (FrameStep([&] { form_->BeginFrame(); })) ContinueFrame();
-}
-
-void DesktopView::ContinueFrame() {
-  std::int32_t left = 0;
-  if (!FrameStep([&] { left = form_->FrameTimeLeft(); })) return;
-  if (left > 0) {
-    wait_timer_.start(left);
+  bool done = true;
+  try {
+    form_->AppIdle(done);
+  } catch (const std::exception& error) {
+    frames_stopped_ = true;
+    ReportFatalError(error);
+    QCoreApplication::exit(kFatalExitCode);
     return;
   }
-  if (!FrameStep([&] { form_->EndFrame(); })) return;
   if (close_requested_) {
     QCoreApplication::exit(0);
     return;
   }
-  idle_timer_.start();
+  if (!done) idle_timer_.start();
 }
 
 void DesktopView::Wrap(const TBitmap* work) {
@@ -294,12 +302,9 @@ void DesktopView::Wrap(const TBitmap* work) {
     frame_ = QImage();
     return;
   }
+  if (!frame_.isNull() && frame_generation_ == work->Generation()) return;
+  frame_generation_ = work->Generation();
   const auto* bits = reinterpret_cast<const uchar*>(work->Bits());
-  // A wrapped image hands out the wrapped memory itself: constBits() never copies it.
-  if (frame_.constBits() == bits && frame_.width() == work->Width() &&
-      frame_.height() == work->Height()) {
-    return;
-  }
   frame_ = QImage(bits, work->Width(), work->Height(), static_cast<qsizetype>(work->Width()) * 4,
                   QImage::Format_RGB32);
 }

@@ -1,16 +1,22 @@
 // DesktopView: the saver window on the screen. A Qt widget that owns the saver's TDesktopWindow,
 // is its DesktopHost and forwards to it: events in, pixels out.
 //
-// The frame loop is mapped onto Qt's event loop without spinning. A frame starts from a zero-delay
-// single-shot timer, which fires once the events waiting have been handled (the idle hook), and
-// runs BeginFrame, which draws and presents. While FrameTimeLeft() is positive a precise
-// single-shot timer waits out that many milliseconds and the event loop handles input meanwhile;
-// then EndFrame, and the next zero-delay timer. Close only records the request: the event loop is
-// told to end after the frame in progress has ended (at once between frames), so no frame starts
-// after a close and the window's state stays whole until the frame has returned. The frame
-// routine is never re-entered: nothing but these two timers starts or continues a frame.
+// The frame loop runs on Qt's event loop: a zero-delay single-shot timer, which fires once the
+// events waiting have been handled (the idle hook), calls AppIdle, the whole frame; its wait is
+// an inner event loop that sleeps out the rest of Speed while input is handled. Close only records
+// the request: the event loop is told to end after the frame in progress has returned (at once
+// between frames), so no frame starts after a close and the window's state stays whole until the
+// frame has returned. The frame routine is never re-entered: only the idle timer starts a frame,
+// and it is armed only after a frame has returned.
+//
+// Pixels: where the X server takes our frame buffer's layout, the window shows nothing but that
+// buffer. It lives in memory shared with the server, the screen is captured straight into it,
+// each frame goes up as one clipped request, and exposes are repainted from it; Qt paints nothing
+// and keeps no backing store for the window. Elsewhere (another pixel layout, the offscreen
+// platform) Qt paints the buffer, wrapped in an image without a copy.
 #pragma once
 
+#include <QEventLoop>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -24,6 +30,7 @@
 
 namespace hoverkin {
 
+class ExposeWatch;
 class InputGrab;
 class KeepOnTop;
 class ServerSaverRefusal;
@@ -69,12 +76,14 @@ class DesktopView : public QWidget, public DesktopHost {
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   TPoint ClientOrigin() const override;
-  TBitmap CaptureScreen(int x, int y, int w, int h) override;
+  std::unique_ptr<TBitmap> NewFrameBuffer(int w, int h) override;
+  void CaptureScreen(int x, int y, TBitmap& into) override;
   void ShowCursor(bool show) override;
   void Close() override;
   void ShowLoadingNotice() override;
   void ReleaseLoadingNotice() override;
   void Present(const TBitmap& work, std::span<const TRect> dirty) override;
+  bool Wait(std::int32_t ms) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -85,12 +94,11 @@ class DesktopView : public QWidget, public DesktopHost {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The idle hook: one frame, then the next is armed. An error of the frame routine is fatal: the
+  // last-resort box, then the event loop ends with the fatal exit code.
   void StartFrame();
-  void ContinueFrame();
-  // Runs one step of the frame routine; an error there is fatal: the last-resort box, then the
-  // event loop ends with the fatal exit code. False after such an error.
-  template <class Step>
-  bool FrameStep(Step&& step);
+  // The exposed parts of the window, repainted from the frame buffer (presenter only).
+  void Exposed(std::span<const TRect> rects);
   // The frame image: `work`'s pixels wrapped, not copied; rewrapped when the bitmap changes.
   void Wrap(const TBitmap* work);
 
@@ -105,10 +113,16 @@ class DesktopView : public QWidget, public DesktopHost {
   QPointer<TfrmLoad> notice_;
   // Frames go straight to the X server where the window allows it, else through Qt's painting.
   std::unique_ptr<X11Presenter> presenter_;
-  bool presenter_checked_ = false;
+  std::unique_ptr<ExposeWatch> expose_watch_;
+  // The window has been exposed: before that, frames are not sent (the first expose sends the
+  // whole picture at once).
+  bool exposed_ = false;
   QTimer idle_timer_;
-  QTimer wait_timer_;
+  // The inner event loop of a frame's wait, while one runs.
+  QEventLoop* wait_loop_ = nullptr;
+  bool terminating_ = false;
   QImage frame_;
+  std::uint64_t frame_generation_ = 0;
   bool close_requested_ = false;
   bool frames_stopped_ = false;
   bool left_pressed_ = false;

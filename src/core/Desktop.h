@@ -2,9 +2,8 @@
 //
 // The platform edge owns a real window, implements DesktopHost for it and forwards events:
 // creation -> FormCreate, first show -> FormShow, input -> FormKeyDown/FormMouseMove/FormClick,
-// destruction -> FormDestroy. Frames run through BeginFrame / FrameTimeLeft / EndFrame, which are
-// AppIdle cut where the platform's event loop waits; AppIdle itself runs a whole frame with the
-// host's ProcessMessages as its pump.
+// destruction -> FormDestroy, and calls AppIdle whenever its event loop has nothing waiting: one
+// whole frame, whose wait is the host's Wait, where the platform handles its events.
 #pragma once
 
 #include <array>
@@ -37,9 +36,16 @@ class DesktopHost {
   virtual int ScreenHeight() const = 0;
   // The window's client (0, 0) in screen coordinates.
   virtual TPoint ClientOrigin() const = 0;
-  // The screen's current pixels in the w x h rectangle at (x, y) of the screen; black where the
-  // rectangle lies beyond the screen.
-  virtual TBitmap CaptureScreen(int x, int y, int w, int h) = 0;
+  // The frame buffer: a w x h bitmap with pixels unspecified. A platform may place it where its
+  // window system reads and writes it directly (shared memory), so that the screen is captured
+  // into it and frames leave from it without a copy.
+  virtual std::unique_ptr<TBitmap> NewFrameBuffer(int w, int h) {
+    return std::make_unique<TBitmap>(w, h, TBitmap::Unfilled{});
+  }
+  // The screen's current pixels in the rectangle of `into`'s size at (x, y) of the screen, written
+  // over the whole of `into`: black where the rectangle lies beyond the screen. Only the colour
+  // bits count; the top byte of each pixel is left unspecified.
+  virtual void CaptureScreen(int x, int y, TBitmap& into) = 0;
   // ShowCursor(false) hides the pointer over the window, ShowCursor(true) shows it again.
   virtual void ShowCursor(bool show) = 0;
   // Asks the program to end once the frame in progress has returned; destroys nothing now.
@@ -48,10 +54,13 @@ class DesktopHost {
   virtual void ShowLoadingNotice() = 0;
   virtual void ReleaseLoadingNotice() = 0;
   // The frame buffer changed inside `dirty` (window coordinates, may overlap): those pixels of
-  // `work` are to reach the screen. Never called with a half-drawn frame.
+  // `work` are to reach the screen, as one unit where the platform allows it. Never called with a
+  // half-drawn frame; `work` is not changed again before Present has returned.
   virtual void Present(const TBitmap& work, std::span<const TRect> dirty) = 0;
-  // Handles every waiting message, then returns (the pump of AppIdle's wait).
-  virtual void ProcessMessages() {}
+  // The wait inside a frame: handles the platform's events as they come for up to `ms`
+  // milliseconds (ms > 0), sleeping while none come; may return sooner. False when the program
+  // is ending and the frame is to wait no longer. Never starts a frame.
+  virtual bool Wait(std::int32_t ms) = 0;
 };
 
 // One of the form's invisible image components holding a built-in icon.
@@ -95,8 +104,9 @@ class TDesktopWindow {
 
   // Event handlers.
   void FormCreate();
-  // A whole frame: BeginFrame, the wait pumping host.ProcessMessages() ten times per tick reading,
-  // EndFrame; sets Done to false.
+  // One whole frame: restore, move and draw the slots, present, then wait out Speed milliseconds
+  // from the frame's start in the host's Wait, count the frame; sets Done to false. The host
+  // calls it whenever its event loop has nothing waiting, never nested.
   void AppIdle(bool& Done);
   void FormClick();
   void FormKeyDown();
@@ -104,12 +114,7 @@ class TDesktopWindow {
   void FormDestroy();
   void FormShow();
 
-  // The frame cut where the event loop waits: BeginFrame draws and presents (steps 1 to 4),
-  // FrameTimeLeft is how many milliseconds of Speed are left (<= 0: the wait is over), EndFrame
-  // counts the frame (step 6). The platform calls them in that order, never nested.
-  void BeginFrame();
-  std::int32_t FrameTimeLeft();
-  void EndFrame();
+  // True from the start of AppIdle to its return: a close asked for meanwhile takes effect after.
   bool InFrame() const { return in_frame_; }
 
   // Further methods.
@@ -132,6 +137,11 @@ class TDesktopWindow {
   void BuildIconList();   // iconcollection.cpp
   void SetStepDivisor();  // flight.cpp
 
+  // AppIdle's parts (frameloop.cpp): steps 1 to 4 (draw and present), and the milliseconds of
+  // Speed left since the frame's start (<= 0: the wait is over).
+  void DrawFrame();
+  std::int32_t FrameTimeLeft();
+
   DesktopHost& host_;
   RandomSource& random_;
   TickSource& ticks_;
@@ -145,16 +155,12 @@ class TDesktopWindow {
   std::uint32_t frame_start_ = 0;
   std::vector<TRect> drawn_last_frame_;
   std::vector<TRect> dirty_;
-  // A bitmap as the last frame saw it. The window shows all of `presented_`; WorkBitmap equals
-  // `restored_from_` outside drawn_last_frame_ (none after a frame with trails). Any other bitmap
-  // or size makes the next frame restore and present the whole buffer.
-  struct BitmapView {
-    const TBitmap* bitmap = nullptr;
-    int width = 0, height = 0;
-    friend bool operator==(const BitmapView&, const BitmapView&) = default;
-  };
-  BitmapView presented_;
-  BitmapView restored_from_;
+  // The generations (TBitmap::Generation) of the bitmaps as the last frame left them, 0 for none.
+  // The window shows all of `presented_`; WorkBitmap equals `restored_from_` outside
+  // drawn_last_frame_ (none after a frame with trails). Any other bitmap, size or picture makes
+  // the next frame restore and present the whole buffer.
+  std::uint64_t presented_ = 0;
+  std::uint64_t restored_from_ = 0;
 };
 
 }  // namespace hoverkin

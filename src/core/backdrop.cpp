@@ -1,6 +1,12 @@
 // The backdrop: the screen as it was when the saver started, in the look BackState chooses, and
-// the frame buffer as a copy of it. Three block operations at most; no pixel is touched alone.
-#include <optional>
+// the frame buffer as a copy of it.
+//
+// The picture is the one of the classic sequence (a white bitmap, the dot pattern and its black
+// pen ring drawn through AND, the screen copied on with the state's raster operation, the frame
+// buffer drawn from the backdrop), built in one pass: the screen is captured straight into the
+// frame buffer, and each row is turned into its look once and written to both bitmaps.
+#include <algorithm>
+#include <array>
 
 #include "Desktop.h"
 #include "resources.h"
@@ -9,44 +15,98 @@ namespace hoverkin {
 
 namespace {
 
-// How the screen is combined with the backdrop for each BackState; nothing (no copy, a white
-// backdrop) for values outside 0..4.
-std::optional<RasterOp> ScreenCopyOp(std::int32_t back_state) {
+enum class Look { Copy, Dim, Negative, Black, White };
+
+Look LookOf(std::int32_t back_state) {
   switch (back_state) {
     case 0:
-      return RasterOp::SrcCopy;
+      return Look::Copy;
     case 1:
     case 2:
+      return Look::Dim;
     case 3:
-      return RasterOp::SrcAnd;
+      return Look::Black;  // the pattern is black throughout: nothing of the screen is left
     case 4:
-      return RasterOp::NotSrcCopy;
+      return Look::Negative;
     default:
-      return std::nullopt;
+      return Look::White;  // no screen copy: the new bitmap's white
+  }
+}
+
+// One row of the look: from the captured `screen` row to `back` and `work` (which may be `screen`
+// itself). `brush` is the pattern's row (Dim only), repeated every 8 pixels.
+void LookRow(Look look, const Pixel* screen, Pixel* back, Pixel* work, int n,
+             const std::array<Pixel, 8>& brush) {
+  switch (look) {
+    case Look::Copy:
+      for (int i = 0; i < n; ++i) back[i] = work[i] = screen[i] | kBlack;
+      break;
+    case Look::Negative:
+      for (int i = 0; i < n; ++i) back[i] = work[i] = ~screen[i] | kBlack;
+      break;
+    case Look::Dim: {
+      int i = 0;
+      for (; i + 8 <= n; i += 8) {
+        for (int k = 0; k < 8; ++k) {
+          back[i + k] = work[i + k] = (screen[i + k] | kBlack) & brush[static_cast<std::size_t>(k)];
+        }
+      }
+      for (; i < n; ++i) back[i] = work[i] = (screen[i] | kBlack) & brush[i & 7];
+      break;
+    }
+    case Look::Black:
+      std::fill_n(back, n, kBlack);
+      std::fill_n(work, n, kBlack);
+      break;
+    case Look::White:
+      std::fill_n(back, n, kWhite);
+      std::fill_n(work, n, kWhite);
+      break;
   }
 }
 
 }  // namespace
 
 void TDesktopWindow::BuildBackdrop() {
-  const int width = host_.ScreenWidth(), height = host_.ScreenHeight();
-  BackBitmap = std::make_unique<TBitmap>(width, height);  // white
+  const int width = std::max(host_.ScreenWidth(), 0), height = std::max(host_.ScreenHeight(), 0);
+  const Look look = LookOf(BackState);
 
-  if (BackState >= 1 && BackState <= 3) {
-    // Dimming: the tiled dot pattern, and the one-pixel pen ring along the edges, both through
-    // AND onto white, so the screen copy below shows through the pattern's white dots only.
-    static constexpr const char* kPatterns[] = {"MASK1", "MASK2", "MASK3"};
-    const TPattern8 pattern = LoadPattern(FindResource(kPatterns[BackState - 1]));
-    MaskPenRectangle(*BackBitmap, TRect{0, 0, width, height}, pattern);
+  TPattern8 pattern;
+  if (look == Look::Dim) {
+    static constexpr const char* kPatterns[] = {"MASK1", "MASK2"};
+    pattern = LoadPattern(FindResource(kPatterns[BackState - 1]));
   }
 
-  if (const auto op = ScreenCopyOp(BackState)) {
+  WorkBitmap = host_.NewFrameBuffer(width, height);
+  if (!WorkBitmap || WorkBitmap->Width() != width || WorkBitmap->Height() != height) {
+    WorkBitmap = std::make_unique<TBitmap>(width, height, TBitmap::Unfilled{});
+  }
+  BackBitmap = std::make_unique<TBitmap>(width, height, TBitmap::Unfilled{});
+  TBitmap& work = *WorkBitmap;
+  TBitmap& back = *BackBitmap;
+  if (work.Empty()) return;
+
+  const bool reads_screen = look == Look::Copy || look == Look::Dim || look == Look::Negative;
+  if (reads_screen) {
     const TPoint origin = host_.ClientOrigin();
-    const TBitmap screen = host_.CaptureScreen(origin.X, origin.Y, width, height);
-    BitBlt(*BackBitmap, 0, 0, width, height, screen, 0, 0, *op);
+    host_.CaptureScreen(origin.X, origin.Y, work);
   }
 
-  WorkBitmap = std::make_unique<TBitmap>(*BackBitmap);
+  std::array<Pixel, 8> brush{};
+  for (int y = 0; y < height; ++y) {
+    // The pen ring: the outermost rows and columns black in the dimmed looks.
+    const bool ring_row = look == Look::Dim && (y == 0 || y == height - 1);
+    for (int x = 0; x < 8; ++x) {
+      brush[static_cast<std::size_t>(x)] = ring_row || !pattern.White(x, y) ? kBlack : kWhite;
+    }
+    LookRow(look, work.Row(y), back.Row(y), work.Row(y), width, brush);
+    if (look == Look::Dim) {
+      back.Row(y)[0] = work.Row(y)[0] = kBlack;
+      back.Row(y)[width - 1] = work.Row(y)[width - 1] = kBlack;
+    }
+  }
+  work.Changed();
+  back.Changed();
 }
 
 }  // namespace hoverkin

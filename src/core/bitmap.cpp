@@ -4,20 +4,112 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "errors.h"
 
 namespace hoverkin {
 
+namespace {
+
+std::atomic<std::uint64_t> next_generation{1};
+
+std::uint64_t NewGeneration() {
+  return next_generation.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Plain heap memory, not cleared: every owner writes it whole before it is read.
+class HeapPixels final : public PixelStore {
+ public:
+  explicit HeapPixels(std::size_t count)
+      : pixels_(std::make_unique_for_overwrite<Pixel[]>(count)) {}
+  Pixel* Pixels() override { return pixels_.get(); }
+
+ private:
+  std::unique_ptr<Pixel[]> pixels_;
+};
+
+std::size_t PixelCount(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+}  // namespace
+
+TBitmap::TBitmap(int width, int height, Unfilled) {
+  Allocate(width, height);
+}
+
+TBitmap::TBitmap(int width, int height, std::unique_ptr<PixelStore> store)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      store_(std::move(store)),
+      external_(store_ != nullptr),
+      pixels_(store_ ? store_->Pixels() : nullptr),
+      generation_(NewGeneration()) {
+  if (!store_) Allocate(width, height);
+}
+
+TBitmap::TBitmap(const TBitmap& other) {
+  *this = other;
+}
+
+TBitmap& TBitmap::operator=(const TBitmap& other) {
+  if (this == &other) return *this;
+  Allocate(other.width_, other.height_);
+  if (pixels_ && other.pixels_) {
+    std::memcpy(pixels_, other.pixels_, PixelCount(width_, height_) * sizeof(Pixel));
+  }
+  return *this;
+}
+
+TBitmap::TBitmap(TBitmap&& other) noexcept {
+  *this = std::move(other);
+}
+
+TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
+  if (this == &other) return *this;
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  store_ = std::move(other.store_);
+  external_ = std::exchange(other.external_, false);
+  pixels_ = std::exchange(other.pixels_, nullptr);
+  generation_ = NewGeneration();
+  other.generation_ = NewGeneration();
+  return *this;
+}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::Allocate(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  const std::size_t count = PixelCount(width_, height_);
+  store_ = count ? std::make_unique<HeapPixels>(count) : nullptr;
+  external_ = false;
+  pixels_ = store_ ? store_->Pixels() : nullptr;
+  generation_ = NewGeneration();
+}
+
 void TBitmap::SetSize(int width, int height) {
-  width_ = width < 0 ? 0 : width;
-  height_ = height < 0 ? 0 : height;
-  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kWhite);
+  Allocate(width, height);
+  Fill(kWhite);
 }
 
 void TBitmap::Fill(Pixel p) {
-  std::fill(pixels_.begin(), pixels_.end(), p);
+  std::fill_n(pixels_, PixelCount(width_, height_), p);
+  generation_ = NewGeneration();
+}
+
+void TBitmap::Changed() {
+  generation_ = NewGeneration();
+}
+
+bool operator==(const TBitmap& a, const TBitmap& b) {
+  if (a.width_ != b.width_ || a.height_ != b.height_) return false;
+  const std::size_t count = PixelCount(a.width_, a.height_);
+  return count == 0 || std::memcmp(a.pixels_, b.pixels_, count * sizeof(Pixel)) == 0;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -26,31 +27,68 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// Where a bitmap's pixels live when not on the heap: memory a platform shares with its window
+// system, so the screen is captured into it and frames are sent from it without a copy.
+class PixelStore {
+ public:
+  virtual ~PixelStore() = default;
+  // Room for the bitmap's width x height pixels, row after row; valid as long as the store.
+  virtual Pixel* Pixels() = 0;
+};
+
 class TBitmap {
  public:
   TBitmap() = default;
+  // A white bitmap (a new bitmap is white).
   TBitmap(int width, int height) { SetSize(width, height); }
+  // A bitmap whose pixels are left as they are: for one that is written whole at once.
+  struct Unfilled {};
+  TBitmap(int width, int height, Unfilled);
+  // A bitmap on `store`, whose pixels are what the store holds.
+  TBitmap(int width, int height, std::unique_ptr<PixelStore> store);
+  // Copies go to the heap, whatever the original's store.
+  TBitmap(const TBitmap& other);
+  TBitmap& operator=(const TBitmap& other);
+  TBitmap(TBitmap&& other) noexcept;
+  TBitmap& operator=(TBitmap&& other) noexcept;
+  ~TBitmap();
 
-  // Resizes; every pixel becomes white (a new bitmap is white). Negative sizes count as 0.
+  // Resizes; every pixel becomes white. Negative sizes count as 0.
   void SetSize(int width, int height);
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }
 
-  Pixel* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  const Pixel* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  Pixel* Bits() { return pixels_.data(); }
-  const Pixel* Bits() const { return pixels_.data(); }
+  Pixel* Row(int y) { return pixels_ + static_cast<std::size_t>(y) * width_; }
+  const Pixel* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * width_; }
+  Pixel* Bits() { return pixels_; }
+  const Pixel* Bits() const { return pixels_; }
   Pixel At(int x, int y) const { return Row(y)[x]; }
   void Set(int x, int y, Pixel p) { Row(y)[x] = p; }
   void Fill(Pixel p);
 
-  friend bool operator==(const TBitmap&, const TBitmap&) = default;
+  // The store the pixels live in; null on the heap.
+  const PixelStore* Store() const { return external_ ? store_.get() : nullptr; }
+
+  // Tells this bitmap's pictures apart: a number no other bitmap, and no earlier state of this one,
+  // has had. It changes when the bitmap is made, sized, filled or assigned, and on Changed();
+  // drawing into it keeps it. Whoever keeps track of what a bitmap held (the frame loop, a window
+  // showing it) compares generations, never addresses, which a new bitmap may reuse.
+  std::uint64_t Generation() const { return generation_; }
+  // Pixels were changed behind the owner's back (e.g. written whole through Bits()).
+  void Changed();
+
+  friend bool operator==(const TBitmap& a, const TBitmap& b);
 
  private:
+  void Allocate(int width, int height);
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<Pixel> pixels_;
+  std::unique_ptr<PixelStore> store_;
+  bool external_ = false;
+  Pixel* pixels_ = nullptr;
+  std::uint64_t generation_ = 0;
 };
 
 enum class RasterOp {

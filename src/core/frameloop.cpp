@@ -46,8 +46,7 @@ void Prefetch(const TBitmap& b, TRect r) {
 
 }  // namespace
 
-void TDesktopWindow::BeginFrame() {
-  in_frame_ = true;
+void TDesktopWindow::DrawFrame() {
   frame_start_ = ticks_.GetTickCount();
   dirty_.reserve(kMaxDirty + 1);
   drawn_last_frame_.reserve(kMaxDirty);
@@ -57,18 +56,16 @@ void TDesktopWindow::BeginFrame() {
   TBitmap* work = WorkBitmap.get();
   const TBitmap* back = BackBitmap.get();
   const TImageList* icons = IconList.get();
-  const auto view = [](const TBitmap* b) {
-    return b ? BitmapView{b, b->Width(), b->Height()} : BitmapView{};
-  };
+  const auto generation = [](const TBitmap* b) { return b ? b->Generation() : 0; };
 
   // The slots move first: moving reads no pixels and drawing changes no slot, so the picture is
   // the one of moving and drawing each slot in turn, while every row the frame will touch can be
   // asked for at once.
   for (std::int16_t slot = 1; slot <= 10; ++slot) MoveSlot(slot);
 
-  bool whole = work == nullptr || view(work) != presented_;
+  bool whole = work == nullptr || generation(work) != presented_;
   const bool restore = work && Footmark == 0 && back;
-  const bool restore_rects = restore && !whole && view(back) == restored_from_;
+  const bool restore_rects = restore && !whole && generation(back) == restored_from_;
   if (restore_rects) {
     for (const TRect& r : drawn_last_frame_) Prefetch<0>(*back, r);
   }
@@ -88,7 +85,7 @@ void TDesktopWindow::BeginFrame() {
     whole = true;
   }
   // Trails (or nothing to restore from) leave the buffer as it is.
-  restored_from_ = restore ? view(back) : BitmapView{};
+  restored_from_ = restore ? generation(back) : 0;
 
   const std::size_t first_icon = dirty_.size();
   for (std::size_t s = 1; s <= 10; ++s) {
@@ -104,7 +101,7 @@ void TDesktopWindow::BeginFrame() {
   drawn_last_frame_.assign(dirty_.begin() + static_cast<std::ptrdiff_t>(first_icon), dirty_.end());
 
   if (!work) {
-    presented_ = {};
+    presented_ = 0;
     return;
   }
   if (whole) {
@@ -112,7 +109,7 @@ void TDesktopWindow::BeginFrame() {
     if (!work->Empty()) dirty_.push_back(Bounds(*work));
   }
   host_.Present(*work, dirty_);
-  presented_ = view(work);
+  presented_ = generation(work);
 }
 
 std::int32_t TDesktopWindow::FrameTimeLeft() {
@@ -122,18 +119,18 @@ std::int32_t TDesktopWindow::FrameTimeLeft() {
       std::min<std::int64_t>(left, std::numeric_limits<std::int32_t>::max()));
 }
 
-void TDesktopWindow::EndFrame() {
-  if (FrameCount < 10) ++FrameCount;
-  in_frame_ = false;
-}
-
 void TDesktopWindow::AppIdle(bool& Done) {
-  BeginFrame();
-  // Polls, reading the clock once per ten pump calls.
-  while (FrameTimeLeft() > 0) {
-    for (int i = 0; i < 10; ++i) host_.ProcessMessages();
+  in_frame_ = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{in_frame_};
+  DrawFrame();
+  // The clock is read again after every wait: a wait may end early (an event was handled).
+  for (std::int32_t left = FrameTimeLeft(); left > 0; left = FrameTimeLeft()) {
+    if (!host_.Wait(left)) break;
   }
-  EndFrame();
+  if (FrameCount < 10) ++FrameCount;
   Done = false;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "x11errortrap.h"
+#include "x11shm.h"
 
 namespace hoverkin {
 
@@ -97,30 +98,61 @@ ImagePtr GetImagePlain(Display* display, Window root, int x, int y, int w, int h
   return image;
 }
 
+bool DirectLayout(const XWindowAttributes& attrs) {
+  const Visual& v = *attrs.visual;
+  return attrs.depth == 24 && v.red_mask == 0xFF0000 && v.green_mask == 0x00FF00 &&
+         v.blue_mask == 0x0000FF;
+}
+
 }  // namespace
 
-TBitmap CaptureRootWindow(Display* display, int x, int y, int w, int h, CaptureMethod method) {
-  TBitmap out(w, h);
-  out.Fill(kBlack);
-  if (!display || out.Empty()) return out;
-  XSync(display, False);
-  const Window root = DefaultRootWindow(display);
+void CaptureRootInto(Display* display, int x, int y, TBitmap& out, CaptureMethod method) {
+  const int w = out.Width(), h = out.Height();
+  if (out.Empty()) return;
   XWindowAttributes attrs{};
-  if (!XGetWindowAttributes(display, root, &attrs)) return out;
-  // Only the part on the screen can be read; the rest stays black.
+  const Window root = display ? DefaultRootWindow(display) : 0;
+  if (!display || !XGetWindowAttributes(display, root, &attrs)) {
+    out.Fill(kBlack);
+    return;
+  }
+  // Every window change requested so far is on the screen (or off it) before the picture.
+  XSync(display, False);
+  // Only the part on the screen can be read; the rest is black.
   const int left = std::max(x, 0), top = std::max(y, 0);
   const int right = std::min(x + w, attrs.width), bottom = std::min(y + h, attrs.height);
-  if (right <= left || bottom <= top) return out;
-  const int cw = right - left, ch = bottom - top;
+  const bool whole = left == x && top == y && right == x + w && bottom == y + h;
 
+  // Straight into the bitmap when it is memory shared with this server and laid out as the screen.
+  if (X11SharedPixels* shared = X11SharedPixels::Of(out, display);
+      shared && whole && method != CaptureMethod::GetImage && DirectLayout(attrs) &&
+      shared->Get(root, x, y)) {
+    out.Changed();
+    return;
+  }
+  if (!whole) out.Fill(kBlack);
+  if (right <= left || bottom <= top) return;
+  const int cw = right - left, ch = bottom - top;
   if (method != CaptureMethod::GetImage &&
       GetImageShm(display, root, attrs, left, top, cw, ch, out, left - x, top - y)) {
-    return out;
+    out.Changed();
+    return;
   }
   if (method != CaptureMethod::SharedMemory) {
     if (ImagePtr image = GetImagePlain(display, root, left, top, cw, ch)) {
       ConvertInto(*image, *attrs.visual, out, left - x, top - y);
+      out.Changed();
+      return;
     }
+  }
+  out.Fill(kBlack);
+}
+
+TBitmap CaptureRootWindow(Display* display, int x, int y, int w, int h, CaptureMethod method) {
+  TBitmap out(w, h, TBitmap::Unfilled{});
+  CaptureRootInto(display, x, y, out, method);
+  for (int row = 0; row < out.Height(); ++row) {
+    Pixel* p = out.Row(row);
+    for (int col = 0; col < out.Width(); ++col) p[col] |= kBlack;
   }
   return out;
 }

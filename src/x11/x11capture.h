@@ -13,6 +13,13 @@ enum class CaptureMethod {
   GetImage,      // XGetImage only
 };
 
+// The rectangle of `out`'s size at (x, y) of the default screen, written over the whole of `out`
+// (black where the rectangle lies beyond the screen; the top byte of each pixel unspecified).
+// When `out` lives in memory shared with this display's server, the server writes the pixels
+// straight into it. Waits for the server first, as below.
+void CaptureRootInto(Display* display, int x, int y, TBitmap& out,
+                     CaptureMethod method = CaptureMethod::Auto);
+
 // The w x h rectangle at (x, y) of the default screen, as 0xFFRRGGBB pixels; black where the
 // rectangle lies beyond the screen. Waits for the server first, so every window change requested
 // so far is on the screen (or off it) when the picture is taken.

@@ -5,13 +5,19 @@
 
 #include <algorithm>
 
+#include "x11shm.h"
+
 namespace hoverkin {
 
 struct X11Presenter::Target {
   Display* display;
   Window window;
   Visual* visual;
+  int depth;
   GC gc;
+  // The staging pixmap of frames that are not in shared memory, made on first use.
+  Pixmap staging = 0;
+  int staging_w = 0, staging_h = 0;
 };
 
 namespace {
@@ -28,6 +34,10 @@ bool ThirtyTwoBitsPerPixel(Display* display) {
   return found;
 }
 
+struct RegionDeleter {
+  void operator()(Region region) const { XDestroyRegion(region); }
+};
+
 }  // namespace
 
 std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned long window) {
@@ -39,35 +49,83 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
                            v.green_mask == 0x00FF00 && v.blue_mask == 0x0000FF &&
                            ImageByteOrder(display) == LSBFirst && ThirtyTwoBitsPerPixel(display);
   if (!same_layout) return nullptr;
-  GC gc = XCreateGC(display, window, 0, nullptr);
-  return std::unique_ptr<X11Presenter>(
-      new X11Presenter(std::make_unique<Target>(Target{display, window, attrs.visual, gc})));
+  XGCValues values{};
+  values.graphics_exposures = False;  // a copy from the staging pixmap reports nothing back
+  GC gc = XCreateGC(display, window, GCGraphicsExposures, &values);
+  return std::unique_ptr<X11Presenter>(new X11Presenter(
+      std::make_unique<Target>(Target{display, window, attrs.visual, attrs.depth, gc})));
 }
 
 X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(target)) {}
 
 X11Presenter::~X11Presenter() {
+  if (target_->staging) XFreePixmap(target_->display, target_->staging);
   XFreeGC(target_->display, target_->gc);
 }
 
+std::unique_ptr<TBitmap> X11Presenter::NewFrameBuffer(int w, int h) {
+  return X11SharedPixels::NewBitmap(target_->display, target_->window, w, h);
+}
+
 void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
+  Target& t = *target_;
   if (frame.Empty() || rects.empty()) return;
-  // The image only describes the frame's memory; it never owns it.
-  XImage* image = XCreateImage(target_->display, target_->visual, 24, ZPixmap, 0,
-                               reinterpret_cast<char*>(const_cast<Pixel*>(frame.Bits())),
-                               static_cast<unsigned>(frame.Width()),
-                               static_cast<unsigned>(frame.Height()), 32, frame.Width() * 4);
-  if (!image) return;
+  // The clip: the union of the rectangles, as the server wants it (no two boxes overlapping).
+  std::unique_ptr<_XRegion, RegionDeleter> region(XCreateRegion());
+  TRect box{frame.Width(), frame.Height(), 0, 0};
   for (const TRect& r : rects) {
     const int left = std::max(r.Left, 0), top = std::max(r.Top, 0);
     const int right = std::min(r.Right, frame.Width()), bottom = std::min(r.Bottom, frame.Height());
     if (right <= left || bottom <= top) continue;
-    XPutImage(target_->display, target_->window, target_->gc, image, left, top, left, top,
+    XRectangle x{static_cast<short>(left), static_cast<short>(top),
+                 static_cast<unsigned short>(right - left),
+                 static_cast<unsigned short>(bottom - top)};
+    XUnionRectWithRegion(&x, region.get(), region.get());
+    box = {std::min(box.Left, left), std::min(box.Top, top), std::max(box.Right, right),
+           std::max(box.Bottom, bottom)};
+  }
+  if (box.Empty()) return;
+
+  if (X11SharedPixels* shared = X11SharedPixels::Of(frame, t.display)) {
+    shared_ = true;
+    XSetRegion(t.display, t.gc, region.get());
+    shared->Put(t.window, t.gc, box.Left, box.Top, box.Width(), box.Height());
+    // The server reads the frame buffer while it handles the request: the next frame may draw
+    // into it only after that.
+    XSync(t.display, False);
+    return;
+  }
+
+  shared_ = false;
+  if (!t.staging || t.staging_w != frame.Width() || t.staging_h != frame.Height()) {
+    if (t.staging) XFreePixmap(t.display, t.staging);
+    t.staging =
+        XCreatePixmap(t.display, t.window, static_cast<unsigned>(frame.Width()),
+                      static_cast<unsigned>(frame.Height()), static_cast<unsigned>(t.depth));
+    t.staging_w = frame.Width();
+    t.staging_h = frame.Height();
+  }
+  // The image only describes the frame's memory; it never owns it.
+  XImage* image = XCreateImage(t.display, t.visual, static_cast<unsigned>(t.depth), ZPixmap, 0,
+                               reinterpret_cast<char*>(const_cast<Pixel*>(frame.Bits())),
+                               static_cast<unsigned>(frame.Width()),
+                               static_cast<unsigned>(frame.Height()), 32, frame.Width() * 4);
+  if (!image) return;
+  XSetClipMask(t.display, t.gc, None);
+  for (const TRect& r : rects) {
+    const int left = std::max(r.Left, 0), top = std::max(r.Top, 0);
+    const int right = std::min(r.Right, frame.Width()), bottom = std::min(r.Bottom, frame.Height());
+    if (right <= left || bottom <= top) continue;
+    XPutImage(t.display, t.staging, t.gc, image, left, top, left, top,
               static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
   }
   image->data = nullptr;
   XDestroyImage(image);
-  XFlush(target_->display);
+  XSetRegion(t.display, t.gc, region.get());
+  XCopyArea(t.display, t.staging, t.window, t.gc, box.Left, box.Top,
+            static_cast<unsigned>(box.Width()), static_cast<unsigned>(box.Height()), box.Left,
+            box.Top);
+  XFlush(t.display);
 }
 
 }  // namespace hoverkin

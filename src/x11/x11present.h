@@ -1,6 +1,8 @@
-// Puts rectangles of the frame buffer straight onto the saver's window with XPutImage. A frame
-// then costs one request per changed rectangle and no wait for the server, where Qt's backing
-// store would first paint into an image of its own and then wait for the server to take it.
+// Puts frames onto a window (ours, or one we were given) as one unit: a single request changes
+// every pixel of the frame, so no client (a screen recorder, a VNC server, a compositor) ever sees
+// half of one. From a frame buffer in memory shared with the server, that request is one
+// XShmPutImage clipped to the changed rectangles; otherwise the rectangles go up to a pixmap of
+// the server's first and one XCopyArea, clipped the same way, takes them to the window.
 #pragma once
 
 #include <memory>
@@ -16,20 +18,29 @@ class X11Presenter {
  public:
   // Null when there is no X display, or the window's pixels are not the frame buffer's own layout
   // (24-bit true colour, 32 bits a pixel, red in bits 16-23, least significant byte first); the
-  // caller then paints through Qt.
+  // caller then paints another way.
   static std::unique_ptr<X11Presenter> ForWindow(Display* display, unsigned long window);
   ~X11Presenter();
   X11Presenter(const X11Presenter&) = delete;
   X11Presenter& operator=(const X11Presenter&) = delete;
 
-  // Sends the `rects` (clipped to the frame) of `frame` to the same place in the window, then
-  // flushes the connection; returns without waiting for the server.
+  // A w x h frame buffer (pixels unspecified) in memory shared with the server, which the screen
+  // can be captured into and frames are put from without a copy; null where the server has no
+  // shared memory for us.
+  std::unique_ptr<TBitmap> NewFrameBuffer(int w, int h);
+
+  // Sends the `rects` (clipped to the frame; they may overlap) of `frame` to the same place in
+  // the window as one unit. Returns once the server has read the pixels, so the frame may change.
   void Put(const TBitmap& frame, std::span<const TRect> rects);
+
+  // Whether frames go up through shared memory (the last Put's way).
+  bool SharedMemory() const { return shared_; }
 
  private:
   struct Target;
   explicit X11Presenter(std::unique_ptr<Target> target);
   std::unique_ptr<Target> target_;
+  bool shared_ = false;
 };
 
 }  // namespace hoverkin

@@ -21,9 +21,9 @@ using testing::ScriptedRandom;
 class CapturingHost : public FakeHost {
  public:
   std::vector<std::array<int, 4>> captures;
-  TBitmap CaptureScreen(int x, int y, int w, int h) override {
-    captures.push_back({x, y, w, h});
-    return FakeHost::CaptureScreen(x, y, w, h);
+  void CaptureScreen(int x, int y, TBitmap& into) override {
+    captures.push_back({x, y, into.Width(), into.Height()});
+    FakeHost::CaptureScreen(x, y, into);
   }
 };
 
@@ -77,7 +77,7 @@ TEST_F(Backdrop, EachBackStateGivesItsLook) {
        [&](int x, int y) {
          return !ring(x, y) && x % 2 == 1 && y % 2 == 1 ? ScreenPixel(x, y) : kBlack;
        }},
-      {3, true, [](int, int) { return kBlack; }},
+      {3, false, [](int, int) { return kBlack; }},  // nothing of the screen is left to copy
       {4, true, [&](int x, int y) { return negative(ScreenPixel(x, y)); }},
       {5, false, [](int, int) { return kWhite; }},
       {-1, false, [](int, int) { return kWhite; }},
@@ -147,6 +147,37 @@ TEST_F(Backdrop, ScreenSizedBitmapsCapturedFromTheScreenOrigin) {
   EXPECT_EQ(*w.WorkBitmap, *w.BackBitmap);
   ASSERT_EQ(host.captures.size(), 1u);
   EXPECT_EQ(host.captures[0], (std::array<int, 4>{0, 0, 800, 600}));
+  EXPECT_EQ(host.frame_buffers, 1);
+}
+
+// The host's frame buffer is where the screen is captured: one buffer made, captured into once.
+TEST_F(Backdrop, CaptureGoesIntoTheHostsFrameBuffer) {
+  struct TargetHost : CapturingHost {
+    const TBitmap* made = nullptr;
+    const TBitmap* captured_into = nullptr;
+    std::unique_ptr<TBitmap> NewFrameBuffer(int w, int h) override {
+      auto b = FakeHost::NewFrameBuffer(w, h);
+      made = b.get();
+      return b;
+    }
+    void CaptureScreen(int x, int y, TBitmap& into) override {
+      captured_into = &into;
+      CapturingHost::CaptureScreen(x, y, into);
+    }
+  };
+  TargetHost target;
+  target.screen_width = target.width = 16;
+  target.screen_height = target.height = 8;
+  target.screen.SetSize(16, 8);
+  target.screen.Fill(0xFF123456u);
+  TDesktopWindow w(target, random, ticks, ::testing::TempDir() + "/none/Hoverkin.INI", 0, "/s");
+  w.FormCreate();
+  w.BackState = 0;
+  w.FormShow();
+  EXPECT_EQ(target.captured_into, target.made);
+  EXPECT_EQ(target.made, w.WorkBitmap.get());
+  EXPECT_EQ(w.WorkBitmap->At(3, 3), 0xFF123456u);
+  EXPECT_EQ(*w.WorkBitmap, *w.BackBitmap);
 }
 
 TEST_F(Backdrop, PreviewCapturesFromTheWindowOriginBlackBeyondTheScreen) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -20,31 +21,39 @@ class FakeHost : public DesktopHost {
   int width = 640, height = 480;
   int screen_width = 640, screen_height = 480;
   TPoint origin;
-  // What CaptureScreen returns from: the "screen". Black beyond it.
+  // What CaptureScreen copies from: the "screen". Black beyond it.
   TBitmap screen;
   int cursor_count = 0;  // ShowCursor(false) lowers it, ShowCursor(true) raises it
   int close_calls = 0;
   int notice_shows = 0, notice_releases = 0;
   std::vector<std::vector<TRect>> presents;  // the dirty rectangles of each Present
-  std::function<void()> on_process_messages;
+  std::vector<std::int32_t> waits;           // the milliseconds of each Wait
+  // What a Wait does (handle events, move a clock on); returns Wait's result. Without it a wait
+  // returns false at once (the frame waits no longer), so no frame can wait for ever.
+  std::function<bool(std::int32_t)> on_wait;
+  int frame_buffers = 0;  // NewFrameBuffer calls
 
   int Width() const override { return width; }
   int Height() const override { return height; }
   int ScreenWidth() const override { return screen_width; }
   int ScreenHeight() const override { return screen_height; }
   TPoint ClientOrigin() const override { return origin; }
-  TBitmap CaptureScreen(int x, int y, int w, int h) override {
-    TBitmap out(w, h);
-    out.Fill(kBlack);
-    for (int row = 0; row < h; ++row) {
-      for (int col = 0; col < w; ++col) {
+  std::unique_ptr<TBitmap> NewFrameBuffer(int w, int h) override {
+    ++frame_buffers;
+    // Left as X leaves fresh memory: not the picture the show handler must make of it.
+    auto b = std::make_unique<TBitmap>(w, h, TBitmap::Unfilled{});
+    if (!b->Empty()) b->Fill(0x00C0FFEEu);
+    return b;
+  }
+  // Writes colour bits only, with a top byte of 0 as an X server does: the contract leaves it open.
+  void CaptureScreen(int x, int y, TBitmap& into) override {
+    for (int row = 0; row < into.Height(); ++row) {
+      for (int col = 0; col < into.Width(); ++col) {
         const int sx = x + col, sy = y + row;
-        if (sx >= 0 && sy >= 0 && sx < screen.Width() && sy < screen.Height()) {
-          out.Set(col, row, screen.At(sx, sy));
-        }
+        const bool on = sx >= 0 && sy >= 0 && sx < screen.Width() && sy < screen.Height();
+        into.Set(col, row, on ? screen.At(sx, sy) & kColourBits : 0);
       }
     }
-    return out;
   }
   void ShowCursor(bool show) override { cursor_count += show ? 1 : -1; }
   void Close() override { ++close_calls; }
@@ -53,8 +62,9 @@ class FakeHost : public DesktopHost {
   void Present(const TBitmap&, std::span<const TRect> dirty) override {
     presents.emplace_back(dirty.begin(), dirty.end());
   }
-  void ProcessMessages() override {
-    if (on_process_messages) on_process_messages();
+  bool Wait(std::int32_t ms) override {
+    waits.push_back(ms);
+    return on_wait ? on_wait(ms) : false;
   }
 };
 

@@ -1,6 +1,7 @@
 // The frame loop: timing and pumping, frame counting, and the pictures it presents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -75,73 +76,76 @@ TBitmap Noise(int w, int h, std::uint64_t seed) {
 // ---- Timing ----
 
 struct TimingFixture {
-  FakeHost host;
+  ScreenHost host;
   NoLaunchRandom random;
   CountingTicks ticks;
   TDesktopWindow window{host, random, ticks, "", 0, "/s"};
-  int pumps = 0;
   TimingFixture() {
     window.SlotIcon.fill(-1);
-    host.on_process_messages = [this] {
-      ++pumps;
-      ++ticks.now;
+    // An event comes every 7 ms: a wait returns then, or when its time is up.
+    host.on_wait = [this](std::int32_t ms) {
+      ticks.now += static_cast<std::uint32_t>(std::min(ms, 7));
+      return true;
     };
   }
 };
 
-TEST(FrameTiming, WaitPumpsTenTimesPerClockReadingUntilSpeedHasPassed) {
+TEST(FrameTiming, WaitSleepsOutWhatIsLeftOfSpeed) {
   struct Case {
     std::uint32_t start;
     std::int32_t speed;
-    int pumps;
+    std::int32_t
+        drawing_ms;  // how long drawing and presenting take (negative: the clock steps back)
+    std::vector<std::int32_t> waits;
   };
   const Case cases[] = {
-      {1000, 100, 100},
-      {0xFFFFFFF0u, 100, 100},  // a wrap mid-frame still waits 100 ms
-      {0x7FFFFFF0u, 100, 100},
-      {0, 5, 10},
-      {0, 0, 0},
-      {123, -5, 0},
-      {0xFFFFFFFFu, INT_MIN, 0},
+      {1000, 20, 0, {20, 13, 6}},
+      {0xFFFFFFF0u, 20, 0, {20, 13, 6}},       // a wrap mid-frame still waits 20 ms
+      {0xFFFFFFF0u, 60, 32, {28, 21, 14, 7}},  // drawing counts against the period
+      {0x7FFFFFF0u, 10, 0, {10, 3}},
+      {0, 5, 5, {}},  // drawing took the whole period: no wait at all
+      {0, 100, 150, {}},
+      {0, 100, 99, {1}},
+      {0, 0, 0, {}},
+      {123, -5, 0, {}},
+      {0xFFFFFFFFu, INT_MIN, 0, {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "start " << c.start << " speed " << c.speed);
+    SCOPED_TRACE(::testing::Message()
+                 << "start " << c.start << " speed " << c.speed << " drawing " << c.drawing_ms);
     TimingFixture f;
+    f.window.WorkBitmap = std::make_unique<TBitmap>(8, 8);
     f.ticks.now = c.start;
     f.window.Speed = c.speed;
+    f.host.on_present = [&] { f.ticks.now += static_cast<std::uint32_t>(c.drawing_ms); };
     bool done = true;
     f.window.AppIdle(done);
     EXPECT_FALSE(done);
-    EXPECT_EQ(f.pumps, c.pumps);
-    EXPECT_EQ(f.ticks.now - c.start, static_cast<std::uint32_t>(c.pumps));
+    EXPECT_EQ(f.host.waits, c.waits);
+    EXPECT_EQ(f.host.presents.size(), 1u);
     if (c.speed > 0) {
-      EXPECT_EQ(f.pumps, 10 * (f.ticks.reads - 2));  // start, then one per batch
+      EXPECT_EQ(f.ticks.now - c.start, static_cast<std::uint32_t>(std::max(c.speed, c.drawing_ms)));
     }
     EXPECT_EQ(f.window.FrameCount, 1);
+    EXPECT_FALSE(f.window.InFrame());
   }
 }
 
-TEST(FrameTiming, DrawingThatTakesSpeedOrLongerDoesNotPump) {
-  const std::pair<std::uint32_t, int> cases[] = {{150, 0}, {100, 0}, {99, 10}};
-  for (auto [drawing_ms, pumps] : cases) {
-    ScreenHost host;
-    NoLaunchRandom random;
-    FakeTicks ticks;
-    TDesktopWindow window{host, random, ticks, "", 0, "/s"};
-    window.SlotIcon.fill(-1);
-    window.WorkBitmap = std::make_unique<TBitmap>(64, 64);
-    window.Speed = 100;
-    ticks.now = 0xFFFFFFA0u;
-    host.on_present = [&] { ticks.now += drawing_ms; };
-    int pumped = 0;
-    host.on_process_messages = [&] {
-      ++pumped;
-      ++ticks.now;
-    };
-    bool done = true;
-    window.AppIdle(done);
-    EXPECT_EQ(pumped, pumps) << drawing_ms;
-  }
+// A clock read as before the frame's start must not overflow the time left; a wait that says the
+// program is ending ends the frame at once, and the frame still counts.
+TEST(FrameTiming, OddClocksAndAnEndingProgram) {
+  TimingFixture f;
+  f.window.Speed = INT_MAX;
+  f.ticks.now = 0x100;
+  f.window.WorkBitmap = std::make_unique<TBitmap>(8, 8);
+  f.host.on_present = [&] { f.ticks.now -= 0x20; };
+  f.host.on_wait = [&](std::int32_t) { return false; };
+  bool done = true;
+  f.window.AppIdle(done);
+  EXPECT_EQ(f.host.waits, std::vector<std::int32_t>{INT_MAX});
+  EXPECT_EQ(f.window.FrameCount, 1);
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(f.window.InFrame());
 }
 
 TEST(FrameTiming, FrameCountStopsAtTen) {
@@ -163,52 +167,27 @@ TEST(FrameTiming, CloseDuringTheWaitFinishesThatFrame) {
   f.window.StopOnKey = true;
   f.window.StopOnMouseMove = true;
   int closed_in_frame = 0;
-  f.host.on_process_messages = [&] {
-    ++f.pumps;
+  bool in_frame_while_waiting = true;
+  f.host.on_wait = [&](std::int32_t) {
     ++f.ticks.now;
+    in_frame_while_waiting = in_frame_while_waiting && f.window.InFrame();
     f.window.FormMouseMove();  // the tenth frame is not complete while it waits
     if (f.window.FrameCount == 9 && f.host.close_calls == 0) {
       f.window.FormKeyDown();
       closed_in_frame = f.window.FrameCount + 1;
     }
+    return true;
   };
   bool done = true;
   for (int frame = 0; frame < 10; ++frame) f.window.AppIdle(done);
   EXPECT_EQ(f.host.close_calls, 1);
-  EXPECT_EQ(f.pumps, 10 * 50);  // the closing frame still waited out its period
+  EXPECT_EQ(f.host.waits.size(), 10u * 50u);  // the closing frame still waited out its period
+  EXPECT_TRUE(in_frame_while_waiting);
   EXPECT_EQ(f.window.FrameCount, 10);
   EXPECT_FALSE(done);
   EXPECT_EQ(closed_in_frame, 10);
   f.window.FormMouseMove();
   EXPECT_EQ(f.host.close_calls, 2);
-}
-
-TEST(FrameTiming, ThePlatformCutMatchesAppIdle) {
-  TimingFixture f;
-  f.window.WorkBitmap = std::make_unique<TBitmap>(16, 16);
-  f.window.Speed = 60;
-  f.ticks.now = 0xFFFFFFF0u;
-  f.window.BeginFrame();
-  EXPECT_TRUE(f.window.InFrame());
-  EXPECT_EQ(f.host.presents.size(), 1u);
-  EXPECT_EQ(f.window.FrameTimeLeft(), 60);
-  f.ticks.now = 0x10;  // 32 ms later, across the wrap
-  EXPECT_EQ(f.window.FrameTimeLeft(), 28);
-  f.ticks.now = 0x2C;
-  EXPECT_EQ(f.window.FrameTimeLeft(), 0);
-  f.ticks.now = 0x40;
-  EXPECT_EQ(f.window.FrameTimeLeft(), -20);
-  f.window.Speed = INT_MAX;  // a clock read as before the start must not overflow
-  f.ticks.now = 0xFFFFFFE0u;
-  EXPECT_EQ(f.window.FrameTimeLeft(), INT_MAX);
-  f.window.Speed = -7;
-  EXPECT_LE(f.window.FrameTimeLeft(), 0);
-  EXPECT_EQ(f.window.FrameCount, 0);
-  f.window.EndFrame();
-  EXPECT_FALSE(f.window.InFrame());
-  EXPECT_EQ(f.window.FrameCount, 1);
-  EXPECT_EQ(f.host.presents.size(), 1u);
-  EXPECT_EQ(f.pumps, 0);
 }
 
 // ---- Pictures ----
@@ -228,8 +207,8 @@ class FramePixels : public ::testing::Test {
     window.SpeedGear = 1;
   }
   void Frame() {
-    window.BeginFrame();
-    window.EndFrame();
+    bool done = true;
+    window.AppIdle(done);
     ASSERT_TRUE(random.Exhausted());
     ASSERT_EQ(host.shown, *window.WorkBitmap);
   }
@@ -328,8 +307,8 @@ TEST(FrameReference, DirtyRectanglesGiveTheWholeBufferPicture) {
       host.width = frame < 150 ? 160 : frame < 300 ? 220 : 90;
       host.height = frame < 150 ? 120 : frame < 300 ? 170 : 60;
       const std::size_t presents_before = host.presents.size();
-      window.BeginFrame();
-      window.EndFrame();
+      bool done = true;
+      window.AppIdle(done);
 
       if (window.Footmark == 0) Draw(expected, 0, 0, *window.BackBitmap);
       for (std::size_t s = 1; s <= 10; ++s) {
@@ -350,25 +329,64 @@ TEST(FrameReference, DirtyRectanglesGiveTheWholeBufferPicture) {
   }
 }
 
+// A bitmap replaced or rewritten outside the frame is restored from and presented whole, however
+// it was replaced: also in the same object, at the same size, where only its pixels differ.
 TEST(FrameReference, ReplacedBitmapsArePresentedWhole) {
-  ScreenHost host;
-  NoLaunchRandom random;
-  FakeTicks ticks;
-  TDesktopWindow window{host, random, ticks, "", 0, "/s"};
-  window.SlotIcon.fill(-1);
-  window.BackBitmap = std::make_unique<TBitmap>(Noise(64, 48, 3));
-  window.WorkBitmap = std::make_unique<TBitmap>(64, 48);
-  window.BeginFrame();
-  window.EndFrame();
-  EXPECT_EQ(host.shown, *window.BackBitmap);
-  window.BackBitmap = std::make_unique<TBitmap>(Noise(64, 48, 4));
-  window.BeginFrame();
-  EXPECT_EQ(host.shown, *window.BackBitmap);
-  window.WorkBitmap->SetSize(80, 60);
-  window.BeginFrame();
-  ASSERT_EQ(host.presents.back().size(), 1u);
-  EXPECT_EQ(host.presents.back()[0], (TRect{0, 0, 80, 60}));
-  EXPECT_EQ(host.shown, *window.WorkBitmap);
+  struct Case {
+    const char* name;
+    std::function<void(TDesktopWindow&)> change;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"nothing", [](TDesktopWindow&) {}, false},
+      {"new backdrop object",
+       [](TDesktopWindow& w) { w.BackBitmap = std::make_unique<TBitmap>(Noise(64, 48, 4)); }, true},
+      {"backdrop assigned in place", [](TDesktopWindow& w) { *w.BackBitmap = Noise(64, 48, 4); },
+       true},
+      {"backdrop freed, a new one made",
+       [](TDesktopWindow& w) {
+         w.BackBitmap.reset();
+         w.BackBitmap = std::make_unique<TBitmap>(Noise(64, 48, 4));
+       },
+       true},
+      {"backdrop rewritten through its bits",
+       [](TDesktopWindow& w) {
+         const TBitmap noise = Noise(64, 48, 4);
+         std::copy_n(noise.Bits(), 64 * 48, w.BackBitmap->Bits());
+         w.BackBitmap->Changed();
+       },
+       true},
+      {"frame buffer resized", [](TDesktopWindow& w) { w.WorkBitmap->SetSize(80, 60); }, true},
+      {"frame buffer assigned in place",
+       [](TDesktopWindow& w) { *w.WorkBitmap = Noise(64, 48, 6); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenHost host;
+    NoLaunchRandom random;
+    FakeTicks ticks;
+    TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+    window.SlotIcon.fill(-1);
+    window.BackBitmap = std::make_unique<TBitmap>(Noise(64, 48, 3));
+    window.WorkBitmap = std::make_unique<TBitmap>(64, 48);
+    bool done = true;
+    window.AppIdle(done);
+    EXPECT_EQ(host.shown, *window.BackBitmap);
+    c.change(window);
+    window.AppIdle(done);
+    const TBitmap& work = *window.WorkBitmap;
+    const TBitmap& back = *window.BackBitmap;
+    for (int y = 0; y < back.Height(); ++y) {
+      ASSERT_TRUE(std::equal(back.Row(y), back.Row(y) + back.Width(), work.Row(y))) << "row " << y;
+    }
+    EXPECT_EQ(host.shown, work);
+    if (c.whole) {
+      ASSERT_EQ(host.presents.back().size(), 1u);
+      EXPECT_EQ(host.presents.back()[0], (TRect{0, 0, work.Width(), work.Height()}));
+    } else {
+      EXPECT_TRUE(host.presents.back().empty());
+    }
+  }
 }
 
 // ---- What a show handler cut short can leave behind ----

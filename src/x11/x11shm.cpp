@@ -1,0 +1,109 @@
+#include "x11shm.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include "x11errortrap.h"
+
+namespace hoverkin {
+
+struct X11SharedPixels::Segment : XShmSegmentInfo {};
+
+std::unique_ptr<X11SharedPixels> X11SharedPixels::Create(Display* display, unsigned long window,
+                                                         int w, int h) {
+  if (!display || w <= 0 || h <= 0 || !XShmQueryExtension(display)) return nullptr;
+  XWindowAttributes attrs{};
+  if (!XGetWindowAttributes(display, window, &attrs) || !attrs.visual) return nullptr;
+  auto info = std::make_unique<Segment>();
+  XImage* image =
+      XShmCreateImage(display, attrs.visual, static_cast<unsigned>(attrs.depth), ZPixmap, nullptr,
+                      info.get(), static_cast<unsigned>(w), static_cast<unsigned>(h));
+  if (!image) return nullptr;
+  if (image->bits_per_pixel != 32 || image->bytes_per_line != w * 4) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  info->shmid = shmget(
+      IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(h),
+      IPC_CREAT | 0600);
+  if (info->shmid < 0) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  info->shmaddr = static_cast<char*>(shmat(info->shmid, nullptr, 0));
+  if (info->shmaddr == reinterpret_cast<char*>(-1)) {
+    shmctl(info->shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    return nullptr;
+  }
+  image->data = info->shmaddr;
+  info->readOnly = False;
+  bool attached = false;
+  {
+    X11ErrorTrap trap(display);
+    attached = XShmAttach(display, info.get()) && !trap.Sync();
+  }
+  // Both sides are attached now (or never will be): the segment goes with its last user.
+  shmctl(info->shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    image->data = nullptr;
+    XDestroyImage(image);
+    shmdt(info->shmaddr);
+    return nullptr;
+  }
+  return std::unique_ptr<X11SharedPixels>(new X11SharedPixels(display, image, std::move(info)));
+}
+
+std::unique_ptr<TBitmap> X11SharedPixels::NewBitmap(Display* display, unsigned long window, int w,
+                                                    int h) {
+  auto store = Create(display, window, w, h);
+  if (!store) return nullptr;
+  return std::make_unique<TBitmap>(w, h, std::move(store));
+}
+
+X11SharedPixels* X11SharedPixels::Of(const TBitmap& bitmap, Display* display) {
+  auto* store = dynamic_cast<X11SharedPixels*>(const_cast<PixelStore*>(bitmap.Store()));
+  return store && store->display_ == display ? store : nullptr;
+}
+
+X11SharedPixels::X11SharedPixels(Display* display, XImage* image, std::unique_ptr<Segment> info)
+    : display_(display), image_(image), info_(std::move(info)) {}
+
+X11SharedPixels::~X11SharedPixels() {
+  {
+    // The server may still be reading a frame: detach once it has handled every request.
+    X11ErrorTrap trap(display_);
+    XShmDetach(display_, info_.get());
+    trap.Sync();
+  }
+  image_->data = nullptr;  // not XDestroyImage's to free
+  XDestroyImage(image_);
+  shmdt(info_->shmaddr);
+}
+
+Pixel* X11SharedPixels::Pixels() {
+  return reinterpret_cast<Pixel*>(info_->shmaddr);
+}
+
+int X11SharedPixels::Width() const {
+  return image_->width;
+}
+
+int X11SharedPixels::Height() const {
+  return image_->height;
+}
+
+bool X11SharedPixels::Get(unsigned long drawable, int x, int y) {
+  X11ErrorTrap trap(display_);
+  return XShmGetImage(display_, drawable, image_, x, y, AllPlanes) && !trap.Sync();
+}
+
+void X11SharedPixels::Put(unsigned long drawable, GC gc, int x, int y, int w, int h) {
+  XShmPutImage(display_, drawable, gc, image_, x, y, x, y, static_cast<unsigned>(w),
+               static_cast<unsigned>(h), False);
+}
+
+}  // namespace hoverkin

@@ -1,0 +1,50 @@
+// Pixels shared with the X server (MIT-SHM): a frame buffer the server reads frames from and
+// captures the screen into, with no copy through the connection.
+#pragma once
+
+#include <memory>
+
+#include "bitmap.h"
+
+typedef struct _XDisplay Display;
+struct _XImage;
+struct _XGC;
+
+namespace hoverkin {
+
+class X11SharedPixels final : public PixelStore {
+ public:
+  // A w x h segment of 32-bit pixels attached on both sides, in the pixel format of `window`;
+  // null when the server has no shared memory for us (a remote display, no extension, no segment
+  // to be had) or the format has not 32 bits a pixel.
+  static std::unique_ptr<X11SharedPixels> Create(Display* display, unsigned long window, int w,
+                                                 int h);
+  // A bitmap on a new segment, or null as above.
+  static std::unique_ptr<TBitmap> NewBitmap(Display* display, unsigned long window, int w, int h);
+  // The store of `bitmap` when it is shared with `display`'s server, else null.
+  static X11SharedPixels* Of(const TBitmap& bitmap, Display* display);
+
+  ~X11SharedPixels() override;
+  X11SharedPixels(const X11SharedPixels&) = delete;
+  X11SharedPixels& operator=(const X11SharedPixels&) = delete;
+
+  Pixel* Pixels() override;
+  int Width() const;
+  int Height() const;
+  // Reads the drawable's pixels at (x, y), as many as the segment holds, into the segment; false
+  // when the server refused (the rectangle must lie within the drawable).
+  bool Get(unsigned long drawable, int x, int y);
+  // Sends the w x h block at (x, y) of the segment to the same place of the drawable through `gc`
+  // (its clip applies). The server reads the segment while it handles the request: wait for it
+  // before the pixels change.
+  void Put(unsigned long drawable, _XGC* gc, int x, int y, int w, int h);
+
+ private:
+  struct Segment;
+  X11SharedPixels(Display* display, _XImage* image, std::unique_ptr<Segment> info);
+  Display* display_;
+  _XImage* image_;
+  std::unique_ptr<Segment> info_;
+};
+
+}  // namespace hoverkin
