@@ -52,12 +52,16 @@ class TestDesktopView : public QObject {
   void CloseDuringTheWaitEndsAfterTheFrame() {
     auto view = MakeView();
     view->Form().Speed = 300;
-    view->Start();
-    QTRY_VERIFY(view->Form().InFrame());
-    QTimer::singleShot(50, view.get(), [&] { QTest::keyClick(view.get(), Qt::Key_A); });
+    bool in_frame = false;
     QElapsedTimer clock;
-    clock.start();
+    view->Start();
+    QTimer::singleShot(50, view.get(), [&] {
+      in_frame = view->Form().InFrame();  // the first frame's wait: its event loop runs this
+      clock.start();
+      QTest::keyClick(view.get(), Qt::Key_A);
+    });
     QCOMPARE(RunLoop(), 0);
+    QVERIFY(in_frame);
     QVERIFY(view->CloseRequested());
     QVERIFY(!view->Form().InFrame());
     QCOMPARE(view->Form().FrameCount, 1);
@@ -70,10 +74,14 @@ class TestDesktopView : public QObject {
   void TerminateCutsTheWaitShort() {
     auto view = MakeView();
     view->Form().Speed = 100000;
+    bool in_frame = false;
     view->Start();
-    QTRY_VERIFY(view->Form().InFrame());
-    QTimer::singleShot(50, view.get(), [&] { view->Terminate(); });
+    QTimer::singleShot(50, view.get(), [&] {
+      in_frame = view->Form().InFrame();
+      view->Terminate();
+    });
     QCOMPARE(RunLoop(), 0);
+    QVERIFY(in_frame);
     QVERIFY(!view->Form().InFrame());
     QCOMPARE(view->Form().FrameCount, 1);
   }
