@@ -39,6 +39,14 @@
 //                                  class CLASS exists, then until the root's pixel at (X, Y) is
 //                                  RRGGBB; prints "mapped=T drawn=T" (T: the wall clock then, in
 //                                  nanoseconds since the epoch); exit status 1 on timeout
+//   xprobe whole COLOUR BACK GRABS grabs the screen GRABS times, as fast as it can, and checks
+//                                  that every pixel of COLOUR (RRGGBB; icons of solid 32x32
+//                                  squares of it flying over a plain backdrop of colour BACK) lies
+//                                  in a 32x32 square without a BACK pixel (the screen's outside
+//                                  counts as covered): a square cut by backdrop is half of a
+//                                  frame. Prints "grabs=N lit=L torn=T", L the grabs that showed
+//                                  COLOUR, T those with a cut square; the first torn grab goes to
+//                                  torn.ppm in the current folder
 //   xprobe saver                   the server's screen saver state: on, off or disabled; or
 //                                  external when it is on through a client's saver window (it
 //                                  then shows whatever that client shows)
@@ -182,6 +190,56 @@ struct Shot {
   int width = 0, height = 0;
   std::vector<unsigned long> pixels;  // 0xRRGGBB, row by row
 };
+
+// Whether some pixel of `colour` lies in no 32x32 square free of `back` (beyond the shot counts as
+// covered). Works on sums over areas: first which squares are free of `back`, then which pixels
+// some free square covers.
+bool CutSquare(const Shot& shot, unsigned long colour, unsigned long back) {
+  constexpr int kSide = 32, kPad = kSide - 1;
+  const int w = shot.width + 2 * kPad, h = shot.height + 2 * kPad;
+  // black[y][x] summed over the rectangle from (0, 0): the padded shot's black pixels.
+  std::vector<long> black(static_cast<std::size_t>(w + 1) * (h + 1), 0);
+  const auto at = [&](std::vector<long>& v, int x, int y) -> long& {
+    return v[static_cast<std::size_t>(y) * (w + 1) + x];
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int sx = x - kPad, sy = y - kPad;
+      const bool inside = sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height;
+      const bool is_back =
+          inside && shot.pixels[static_cast<std::size_t>(sy) * shot.width + sx] == back;
+      at(black, x + 1, y + 1) =
+          (is_back ? 1 : 0) + at(black, x, y + 1) + at(black, x + 1, y) - at(black, x, y);
+    }
+  }
+  // free_sum: summed "the square with its top-left here has no black pixel".
+  std::vector<long> free_sum(black.size(), 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      bool free = false;
+      if (x + kSide <= w && y + kSide <= h) {
+        free = at(black, x + kSide, y + kSide) - at(black, x, y + kSide) - at(black, x + kSide, y) +
+                   at(black, x, y) ==
+               0;
+      }
+      at(free_sum, x + 1, y + 1) =
+          (free ? 1 : 0) + at(free_sum, x, y + 1) + at(free_sum, x + 1, y) - at(free_sum, x, y);
+    }
+  }
+  for (int sy = 0; sy < shot.height; ++sy) {
+    for (int sx = 0; sx < shot.width; ++sx) {
+      if (shot.pixels[static_cast<std::size_t>(sy) * shot.width + sx] != colour) continue;
+      // Squares covering the pixel have their top-left within kSide - 1 above and left of it.
+      const int x1 = sx + kPad + 1, y1 = sy + kPad + 1, x0 = x1 - kSide, y0 = y1 - kSide;
+      if (at(free_sum, x1, y1) - at(free_sum, x0, y1) - at(free_sum, x1, y0) +
+              at(free_sum, x0, y0) ==
+          0) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 bool WriteShot(const char* path, const Shot& shot) {
   FILE* file = std::fopen(path, "wb");
@@ -514,6 +572,22 @@ int main(int argc, char** argv) {
     return Host(arg(2), arg(3), arg(4), arg(5), true);
   } else if (cmd == "managed" && argc == 3) {
     return Managed(argv[2]);
+  } else if (cmd == "whole" && argc == 5) {
+    const unsigned long colour = std::strtoul(argv[2], nullptr, 16);
+    const unsigned long back = std::strtoul(argv[3], nullptr, 16);
+    const int screen = DefaultScreen(dpy);
+    Shot shot;
+    shot.width = DisplayWidth(dpy, screen);
+    shot.height = DisplayHeight(dpy, screen);
+    int lit = 0, torn = 0;
+    for (int i = 0; i < arg(4); ++i) {
+      shot.pixels = RootPixels(0, 0, shot.width, shot.height);  // one request: one moment
+      if (shot.pixels.empty()) return 2;
+      if (std::find(shot.pixels.begin(), shot.pixels.end(), colour) == shot.pixels.end()) continue;
+      ++lit;
+      if (CutSquare(shot, colour, back) && ++torn == 1) WriteShot("torn.ppm", shot);
+    }
+    std::printf("grabs=%d lit=%d torn=%d\n", arg(4), lit, torn);
   } else if (cmd == "saver") {
     int event_base = 0, error_base = 0;
     if (!XScreenSaverQueryExtension(dpy, &event_base, &error_base)) return 2;
