@@ -80,11 +80,14 @@ void TDesktopWindow::FormShow() {
   IconPicture = std::make_unique<TIcon>();
   BuildBackdrop();
   const bool preview = IsPreviewArgument(first_argument_);
-  if (!preview) host_.ShowLoadingNotice();
+  // The notice stands while the disk is searched; the built-in icons alone take no time that a
+  // notice could be seen in, and would only hold up the first picture.
+  const bool notice = !preview && (IconSelect == 1 || IconSelect == 2);
+  if (notice) host_.ShowLoadingNotice();
   ResetSlots();
   BuildIconList();
   SetStepDivisor();
-  if (!preview) host_.ReleaseLoadingNotice();
+  if (notice) host_.ReleaseLoadingNotice();
 }
 
 void TDesktopWindow::FormClick() {

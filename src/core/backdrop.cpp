@@ -33,34 +33,32 @@ Look LookOf(std::int32_t back_state) {
   }
 }
 
-// One row of the look: from the captured `screen` row to `back` and `work` (which may be `screen`
-// itself). `brush` is the pattern's row (Dim only), repeated every 8 pixels.
-void LookRow(Look look, const Pixel* screen, Pixel* back, Pixel* work, int n,
+// One row of the look, from the captured `screen` row into `back`. `brush` is the pattern's row
+// (Dim only), repeated every 8 pixels.
+void LookRow(Look look, const Pixel* __restrict screen, Pixel* __restrict back, int n,
              const std::array<Pixel, 8>& brush) {
   switch (look) {
     case Look::Copy:
-      for (int i = 0; i < n; ++i) back[i] = work[i] = screen[i] | kBlack;
+      for (int i = 0; i < n; ++i) back[i] = screen[i] | kBlack;
       break;
     case Look::Negative:
-      for (int i = 0; i < n; ++i) back[i] = work[i] = ~screen[i] | kBlack;
+      for (int i = 0; i < n; ++i) back[i] = ~screen[i] | kBlack;
       break;
     case Look::Dim: {
       int i = 0;
       for (; i + 8 <= n; i += 8) {
         for (int k = 0; k < 8; ++k) {
-          back[i + k] = work[i + k] = (screen[i + k] | kBlack) & brush[static_cast<std::size_t>(k)];
+          back[i + k] = (screen[i + k] | kBlack) & brush[static_cast<std::size_t>(k)];
         }
       }
-      for (; i < n; ++i) back[i] = work[i] = (screen[i] | kBlack) & brush[i & 7];
+      for (; i < n; ++i) back[i] = (screen[i] | kBlack) & brush[i & 7];
       break;
     }
     case Look::Black:
       std::fill_n(back, n, kBlack);
-      std::fill_n(work, n, kBlack);
       break;
     case Look::White:
       std::fill_n(back, n, kWhite);
-      std::fill_n(work, n, kWhite);
       break;
   }
 }
@@ -99,11 +97,11 @@ void TDesktopWindow::BuildBackdrop() {
     for (int x = 0; x < 8; ++x) {
       brush[static_cast<std::size_t>(x)] = ring_row || !pattern.White(x, y) ? kBlack : kWhite;
     }
-    LookRow(look, work.Row(y), back.Row(y), work.Row(y), width, brush);
-    if (look == Look::Dim) {
-      back.Row(y)[0] = work.Row(y)[0] = kBlack;
-      back.Row(y)[width - 1] = work.Row(y)[width - 1] = kBlack;
-    }
+    Pixel* back_row = back.Row(y);
+    LookRow(look, work.Row(y), back_row, width, brush);
+    if (look == Look::Dim) back_row[0] = back_row[width - 1] = kBlack;
+    // The row is still in the cache: the frame buffer's copy costs no second pass over memory.
+    std::copy_n(back_row, width, work.Row(y));
   }
   work.Changed();
   back.Changed();

@@ -2,6 +2,8 @@
 // runs plain loops over whole rows that the compiler turns into vector code.
 #include "bitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -20,15 +22,44 @@ std::uint64_t NewGeneration() {
   return next_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Plain heap memory, not cleared: every owner writes it whole before it is read.
+// Memory for pixels, not cleared: every owner writes it whole before it is read. Screen-sized
+// buffers come straight from the kernel in 2 MiB pages where it offers them: writing one then
+// costs a handful of page faults instead of thousands (on a virtual machine each fault is dear).
 class HeapPixels final : public PixelStore {
  public:
-  explicit HeapPixels(std::size_t count)
-      : pixels_(std::make_unique_for_overwrite<Pixel[]>(count)) {}
-  Pixel* Pixels() override { return pixels_.get(); }
+  explicit HeapPixels(std::size_t count) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const std::size_t bytes = count * sizeof(Pixel);
+    if (bytes >= kHugePage) {
+      const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+      // Mapped with a huge page of room, then trimmed to a huge page boundary at both ends.
+      void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (raw != MAP_FAILED) {
+        const auto start = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+        if (aligned > start) munmap(raw, aligned - start);
+        const std::uintptr_t end = start + length + kHugePage;
+        if (end > aligned + length)
+          munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+        mapped_ = reinterpret_cast<Pixel*>(aligned);
+        mapped_bytes_ = length;
+        madvise(mapped_, mapped_bytes_, MADV_HUGEPAGE);  // a hint: without it, plain pages
+      }
+    }
+    if (!mapped_) heap_ = std::make_unique_for_overwrite<Pixel[]>(count);
+  }
+  ~HeapPixels() override {
+    if (mapped_) munmap(mapped_, mapped_bytes_);
+  }
+  HeapPixels(const HeapPixels&) = delete;
+  HeapPixels& operator=(const HeapPixels&) = delete;
+  Pixel* Pixels() override { return mapped_ ? mapped_ : heap_.get(); }
 
  private:
-  std::unique_ptr<Pixel[]> pixels_;
+  Pixel* mapped_ = nullptr;
+  std::size_t mapped_bytes_ = 0;
+  std::unique_ptr<Pixel[]> heap_;
 };
 
 std::size_t PixelCount(int width, int height) {

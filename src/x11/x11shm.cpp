@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include "x11errortrap.h"
@@ -39,6 +40,10 @@ std::unique_ptr<X11SharedPixels> X11SharedPixels::Create(Display* display, unsig
     XDestroyImage(image);
     return nullptr;
   }
+  // Its pages made in one call rather than one fault at a time as they are first written.
+  madvise(info->shmaddr,
+          static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(h),
+          MADV_POPULATE_WRITE);
   image->data = info->shmaddr;
   info->readOnly = False;
   bool attached = false;

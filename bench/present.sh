@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The saver's pixels against peers measured in the same run, on Xvfb displays of 1920x1080 and
+# 3840x2160 with default settings (the dimmed desktop, the built-in icons):
+#   first picture  launch to the first full picture on the screen, "hoverkin /s" against shm_peer
+#                  (a bare XShmGetImage of the root put with XShmPutImage into a full-screen
+#                  window); medians of RUNS runs (default 7); goal: ratio <= 2
+#   memory         the saver's peak resident size (VmHWM) against two frame buffers + 30 MiB
+#   CPU            processor time of the saver plus the X server over MEASURE seconds (default 10)
+#                  at 60 ms frames, against xscreensaver's spotlight (-delay 60000) drawing into a
+#                  full-screen window, also with the X server
+# With a second build folder, that build's saver is measured alongside (e.g. a build of main).
+#   bench/present.sh [BUILD_DIR [BASELINE_BUILD_DIR]]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+baseline=${2:-}
+runs=${RUNS:-7}
+measure=${MEASURE:-10}
+spotlight=/usr/libexec/xscreensaver/spotlight
+if [ ! -x "$spotlight" ]; then
+  echo "needs $spotlight (Debian package xscreensaver-data-extra)" >&2
+  exit 1
+fi
+
+# shellcheck source=bench/x_display.sh
+source bench/x_display.sh
+x_programs "$build"
+cmake --build "$build" --target shm_peer >/dev/null
+peer=$build/bench/shm_peer
+savers=("$build/hoverkin")
+[ -z "$baseline" ] || savers+=("$baseline/hoverkin")
+hz=$(getconf CLK_TCK)
+
+now_ns() { echo $((${EPOCHREALTIME/./} * 1000)); }
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
+
+start_bg() { # start_bg COMMAND...: PID gets its pid
+  "$@" >>"$X_WORK/bg.out" 2>&1 &
+  PID=$!
+  X_STARTED_PIDS="${X_STARTED_PIDS:-} $PID"
+}
+stop_bg() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# first_picture CLASS COLOUR COMMAND...: milliseconds from launch until a window of CLASS is
+# viewable and the screen's (100, 100), red on the desktop, shows COLOUR.
+first_picture() {
+  local class=$1 colour=$2 && shift 2
+  until [ "$("$XPROBE" pixel 100 100)" = ff0000 ]; do sleep 0.05; done
+  local start times
+  start=$(now_ns)
+  start_bg "$@"
+  times=$("$XPROBE" await "$class" 100 100 "$colour" 30) || {
+    echo "$* did not come up" >&2
+    cat "$X_WORK/bg.out" >&2
+    exit 1
+  }
+  stop_bg "$PID"
+  echo $(((${times##*drawn=} - start) / 1000000))
+}
+
+cpu_of() { # cpu_of SECONDS PID: % of one core used by PID and by the X server meanwhile
+  local p0 x0 p1 x1
+  p0=$(cpu_ticks "$2") x0=$(cpu_ticks "$X_SERVER_PID")
+  sleep "$1"
+  p1=$(cpu_ticks "$2") x1=$(cpu_ticks "$X_SERVER_PID")
+  awk -v a=$((p1 - p0)) -v b=$((x1 - x0)) -v hz="$hz" -v s="$1" \
+    'BEGIN { printf "%.2f %.2f", 100 * a / hz / s, 100 * b / hz / s }'
+}
+
+measure_size() {
+  local size=$1 w=${1%x*} h=${1#*x}
+  x_display_start "$size"
+  x_display_settings
+  local fb_mib
+  fb_mib=$(awk -v w="$w" -v h="$h" 'BEGIN { printf "%.1f", w * h * 4 / 1048576 }')
+  echo "== $size (frame buffer $fb_mib MiB)"
+
+  local peer_ms=() saver saver_ms
+  for _ in $(seq "$runs"); do peer_ms+=("$(first_picture ShmPeer ff0000 "$peer")"); done
+  local peer_median
+  peer_median=$(printf '%s\n' "${peer_ms[@]}" | median)
+  printf '  first picture: shm_peer %s ms (runs: %s)\n' "$peer_median" "${peer_ms[*]}"
+  for saver in "${savers[@]}"; do
+    saver_ms=()
+    for _ in $(seq "$runs"); do saver_ms+=("$(first_picture TDesktopWindow 000000 "$saver" /s)"); done
+    local m
+    m=$(printf '%s\n' "${saver_ms[@]}" | median)
+    printf '  first picture: %s %s ms, %s x shm_peer (runs: %s)\n' "$saver" "$m" \
+      "$(ratio "$m" "$peer_median")" "${saver_ms[*]}"
+  done
+
+  for saver in "${savers[@]}"; do
+    start_bg "$saver" /s
+    "$XPROBE" await TDesktopWindow 100 100 000000 30 >/dev/null
+    sleep 1
+    local hwm
+    hwm=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status")
+    stop_bg "$PID"
+    awk -v s="$saver" -v k="$hwm" -v fb="$fb_mib" 'BEGIN {
+      printf "  peak memory: %s %.1f MiB; two frame buffers + 30 MiB = %.1f MiB (%s)\n", s,
+        k / 1024, 2 * fb + 30, k / 1024 <= 2 * fb + 30 ? "within" : "OVER"
+    }'
+  done
+
+  # spotlight in a full-screen window, with the desktop grabbed for it as the daemon would.
+  local home=$X_WORK/home
+  mkdir -p "$home"
+  echo "grabDesktopImages: True" >"$home/.xscreensaver"
+  start_bg "$XPROBE" host 0 0 "$w" "$h"
+  local host_pid=$PID host=""
+  until [ -n "$host" ]; do
+    sleep 0.05
+    host=$("$XPROBE" class XprobeHost | head -n 1)
+  done
+  HOME=$home PATH=/usr/libexec/xscreensaver:$PATH start_bg "$spotlight" -window-id "$host" \
+    -delay 60000
+  local spot_pid=$PID
+  sleep 3
+  local spot
+  spot=$(cpu_of "$measure" "$spot_pid")
+  stop_bg "$spot_pid"
+  stop_bg "$host_pid"
+  local spot_total
+  spot_total=$(awk -v s="$spot" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
+  printf '  CPU: spotlight %s%% + X server %s%% = %s%% of a core\n' ${spot} "$spot_total"
+  for saver in "${savers[@]}"; do
+    start_bg "$saver" /s
+    "$XPROBE" await TDesktopWindow 100 100 000000 30 >/dev/null
+    sleep 1
+    local used total
+    used=$(cpu_of "$measure" "$PID")
+    stop_bg "$PID"
+    total=$(awk -v s="$used" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
+    printf '  CPU: %s %s%% + X server %s%% = %s%%, %s x spotlight\n' "$saver" ${used} "$total" \
+      "$(ratio "$total" "$spot_total")"
+  done
+  x_display_stop
+  X_STARTED_PIDS="" X_SERVER_PID="" X_WORK=""
+}
+
+for size in 1920x1080 3840x2160; do measure_size "$size"; done
