@@ -40,3 +40,11 @@ wait_until 5 test "$(xp count 50 50 200 150 000000)" -eq 30000 ||
 expect_running "$saver" 0.1
 kill "$saver"  # a key would wait for the end of the long frame
 expect_exit "$saver" 0
+
+note "the presenter, from shared memory and from the heap"
+# A whole frame, then two overlapping rectangles of a changed frame: inside each and in their
+# overlap the new colour, outside both the old one.
+for way in shm heap; do
+  assert_eq "a0b0c0 a0b0c0 a0b0c0 102030" "$("$HK_PRESENT_PROBE" "$way" | paste -sd ' ')" \
+    "the window's pixels after presenting by $way"
+done
