@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "cmdline.h"
 #include "imagelist.h"
 #include "rtl.h"
 
@@ -103,6 +104,9 @@ class TDesktopWindow {
   void FormMouseMove();
   void FormDestroy();
   void FormShow();
+
+  // Settings given on the command line for this run, over those FormCreate read (after it).
+  void ApplySettingOverrides(std::span<const SettingOverride> overrides);
 
   // The frame cut where the event loop waits: BeginFrame draws and presents (steps 1 to 4),
   // FrameTimeLeft is how many milliseconds of Speed are left (<= 0: the wait is over), EndFrame
