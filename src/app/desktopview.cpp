@@ -121,10 +121,10 @@ int DesktopView::Height() const {
   return height();
 }
 int DesktopView::ScreenWidth() const {
-  return ScreenGeometry().width();
+  return Embedded() ? width() : ScreenGeometry().width();
 }
 int DesktopView::ScreenHeight() const {
-  return ScreenGeometry().height();
+  return Embedded() ? height() : ScreenGeometry().height();
 }
 
 TPoint DesktopView::ClientOrigin() const {
@@ -138,6 +138,7 @@ TPoint DesktopView::ClientOrigin() const {
 }
 
 TBitmap DesktopView::CaptureScreen(int x, int y, int w, int h) {
+  if (Embedded()) return options_.photograph(w, h);
   if (Display* display = QtDisplay()) return CaptureRootWindow(display, x, y, w, h);
   TBitmap black(w, h);
   black.Fill(kBlack);
@@ -173,6 +174,7 @@ void DesktopView::Terminate() {
 }
 
 void DesktopView::ShowLoadingNotice() {
+  if (Embedded()) return;  // a window of its own would lie above the daemon's
   if (!notice_) notice_ = new TfrmLoad();
   notice_->ShowAndPaint();
 }

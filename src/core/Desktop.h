@@ -108,6 +108,10 @@ class TDesktopWindow {
   // Settings given on the command line for this run, over those FormCreate read (after it).
   void ApplySettingOverrides(std::span<const SettingOverride> overrides);
 
+  // The window's size has changed after the show: the backdrop and the frame buffer are made anew
+  // at the host's new size (the host's capture answers for the new size).
+  void Resized();
+
   // The frame cut where the event loop waits: BeginFrame draws and presents (steps 1 to 4),
   // FrameTimeLeft is how many milliseconds of Speed are left (<= 0: the wait is over), EndFrame
   // counts the frame (step 6). The platform calls them in that order, never nested.

@@ -49,4 +49,8 @@ void TDesktopWindow::BuildBackdrop() {
   WorkBitmap = std::make_unique<TBitmap>(*BackBitmap);
 }
 
+void TDesktopWindow::Resized() {
+  if (BackBitmap) BuildBackdrop();
+}
+
 }  // namespace hoverkin

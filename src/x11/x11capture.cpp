@@ -56,8 +56,8 @@ void ConvertInto(const XImage& image, const Visual& visual, TBitmap& out, int dx
 }
 
 // XShmGetImage of the rectangle into `out` at (dx, dy); false when shared memory is not to be had.
-bool GetImageShm(Display* display, Window root, const XWindowAttributes& attrs, int x, int y, int w,
-                 int h, TBitmap& out, int dx, int dy) {
+bool GetImageShm(Display* display, Window drawable, const XWindowAttributes& attrs, int x, int y,
+                 int w, int h, TBitmap& out, int dx, int dy) {
   if (!XShmQueryExtension(display)) return false;
   XShmSegmentInfo info{};
   ImagePtr image(XShmCreateImage(display, attrs.visual, static_cast<unsigned>(attrs.depth), ZPixmap,
@@ -80,7 +80,7 @@ bool GetImageShm(Display* display, Window root, const XWindowAttributes& attrs, 
     ok = XShmAttach(display, &info) && !trap.Sync();
     // Both sides are attached now (or never will be): the segment goes with its last user.
     shmctl(info.shmid, IPC_RMID, nullptr);
-    if (ok) ok = XShmGetImage(display, root, image.get(), x, y, AllPlanes) && !trap.Sync();
+    if (ok) ok = XShmGetImage(display, drawable, image.get(), x, y, AllPlanes) && !trap.Sync();
     XShmDetach(display, &info);
   }
   if (ok) ConvertInto(*image, *attrs.visual, out, dx, dy);
@@ -89,40 +89,57 @@ bool GetImageShm(Display* display, Window root, const XWindowAttributes& attrs, 
   return ok;
 }
 
-ImagePtr GetImagePlain(Display* display, Window root, int x, int y, int w, int h) {
+ImagePtr GetImagePlain(Display* display, Window drawable, int x, int y, int w, int h) {
   X11ErrorTrap trap(display);
-  ImagePtr image(XGetImage(display, root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                           AllPlanes, ZPixmap));
+  ImagePtr image(XGetImage(display, drawable, x, y, static_cast<unsigned>(w),
+                           static_cast<unsigned>(h), AllPlanes, ZPixmap));
   if (trap.Sync()) return nullptr;
   return image;
 }
 
 }  // namespace
 
-TBitmap CaptureRootWindow(Display* display, int x, int y, int w, int h, CaptureMethod method) {
+namespace {
+
+TBitmap CaptureDrawable(Display* display, unsigned long window, int x, int y, int w, int h,
+                        CaptureMethod method) {
   TBitmap out(w, h);
   out.Fill(kBlack);
   if (!display || out.Empty()) return out;
   XSync(display, False);
-  const Window root = DefaultRootWindow(display);
   XWindowAttributes attrs{};
-  if (!XGetWindowAttributes(display, root, &attrs)) return out;
-  // Only the part on the screen can be read; the rest stays black.
+  {
+    X11ErrorTrap trap(display);
+    const Status got = XGetWindowAttributes(display, window, &attrs);
+    if (trap.Sync() || !got || attrs.map_state != IsViewable) return out;
+  }
+  // Only the part on the window can be read; the rest stays black.
   const int left = std::max(x, 0), top = std::max(y, 0);
   const int right = std::min(x + w, attrs.width), bottom = std::min(y + h, attrs.height);
   if (right <= left || bottom <= top) return out;
   const int cw = right - left, ch = bottom - top;
 
   if (method != CaptureMethod::GetImage &&
-      GetImageShm(display, root, attrs, left, top, cw, ch, out, left - x, top - y)) {
+      GetImageShm(display, window, attrs, left, top, cw, ch, out, left - x, top - y)) {
     return out;
   }
   if (method != CaptureMethod::SharedMemory) {
-    if (ImagePtr image = GetImagePlain(display, root, left, top, cw, ch)) {
+    if (ImagePtr image = GetImagePlain(display, window, left, top, cw, ch)) {
       ConvertInto(*image, *attrs.visual, out, left - x, top - y);
     }
   }
   return out;
+}
+
+}  // namespace
+
+TBitmap CaptureRootWindow(Display* display, int x, int y, int w, int h, CaptureMethod method) {
+  if (!display) return CaptureDrawable(display, 0, x, y, w, h, method);
+  return CaptureDrawable(display, DefaultRootWindow(display), x, y, w, h, method);
+}
+
+TBitmap CaptureWindow(Display* display, unsigned long window, int w, int h) {
+  return CaptureDrawable(display, window, 0, 0, w, h, CaptureMethod::Auto);
 }
 
 }  // namespace hoverkin

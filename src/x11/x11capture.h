@@ -19,4 +19,8 @@ enum class CaptureMethod {
 TBitmap CaptureRootWindow(Display* display, int x, int y, int w, int h,
                           CaptureMethod method = CaptureMethod::Auto);
 
+// The w x h rectangle at (0, 0) of `window`'s own content (its children's included where they are
+// mapped), as CaptureRootWindow gives it; all black when the window is gone or not viewable.
+TBitmap CaptureWindow(Display* display, unsigned long window, int w, int h);
+
 }  // namespace hoverkin
