@@ -36,17 +36,26 @@ DaemonBackdrop BackdropOfThisRun() {
 
 // The picture of the daemon's window, taken once: after the daemon's helper has painted into it
 // what the user allows, or black where the daemon allows nothing (or has no helper). Later sizes
-// get the same picture, cut or widened with black.
+// get the same picture scaled (the window then holds our own drawing: never photographed again).
 class Photographer {
  public:
   explicit Photographer(XWindowId window) : window_(window) {}
 
   TBitmap operator()(int w, int h) {
     if (!photo_) photo_ = Take(w, h);
+    if (photo_->Width() == w && photo_->Height() == h) return *photo_;
+    // Nearest pixel: the picture only needs to fill the new size.
     TBitmap out(w, h);
-    out.Fill(kBlack);
-    BitBlt(out, 0, 0, std::min(w, photo_->Width()), std::min(h, photo_->Height()), *photo_, 0, 0,
-           RasterOp::SrcCopy);
+    const int pw = photo_->Width(), ph = photo_->Height();
+    if (pw == 0 || ph == 0) {
+      out.Fill(kBlack);
+      return out;
+    }
+    for (int y = 0; y < h; ++y) {
+      const Pixel* from = photo_->Row(static_cast<int>(static_cast<long>(y) * ph / h));
+      Pixel* to = out.Row(y);
+      for (int x = 0; x < w; ++x) to[x] = from[static_cast<long>(x) * pw / w];
+    }
     return out;
   }
 
