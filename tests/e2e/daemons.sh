@@ -50,7 +50,7 @@ moves_in() {
 # expect_monitor NAME X COLOUR: the monitor at X (320 wide, 480 high) shows Hoverkin: icons flying
 # and, where COLOUR is given, the desktop's top quarter there (COLOUR) dimmed by black dots.
 expect_monitor() {
-  if [ -n "$3" ]; then
+  if [ -n "${3:-}" ]; then
     dimmed() {
       own=$(xp count "$1" 0 320 240 "$2")
       black=$(xp count "$1" 0 320 240 000000)
