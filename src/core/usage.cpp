@@ -24,9 +24,7 @@ std::string UsageText(std::string_view version) {
       "Settings for this run only, over the settings file (after /s, /p WINDOW,\n"
       "--root, --window-id, or alone):\n";
   for (const SwitchHelp& line : SettingSwitches()) {
-    std::string form = "  " + line.form;
-    if (form.size() < 50) form.resize(50, ' ');
-    text += form + " " + line.text + "\n";
+    text += "  " + line.form + "\n      " + line.text + "\n";
   }
   text +=
       "--fps, --install and --visual X are accepted and ignored.\n"

@@ -7,9 +7,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/daemons.sh"
 daemon_setup
 settings Speed=20 BackState=1
 cat >"$HK_HOME/.xscreensaver" <<CONF
-mode: one
-selected: 0
-programs: hoverkin --root
 lock: False
 splash: False
 fade: False
@@ -19,6 +16,8 @@ chooseRandomImages: False
 dpmsEnabled: False
 timeout: 0:30:00
 CONF
+# The README's set-up line, as a user runs it.
+printf 'mode: one\nselected: 0\nprograms: hoverkin --root\n' >>"$HK_HOME/.xscreensaver"
 [ "$(id -u)" -ne 0 ] || chown nobody "$HK_HOME/.xscreensaver"
 
 spawn daemon "${AS_USER[@]}" xscreensaver --no-splash --verbose
