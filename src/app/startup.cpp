@@ -114,7 +114,6 @@ int RunProgram(int argc, char** argv) {
                stdout);
     return 0;
   }
-  for (const std::string& warning : run.warnings) Complain(warning);
   // Is a saver window open already? (A daemon's window draws beside it: the daemon decides.)
   if (DisplayConnection display = OpenDisplay()) {
     if (run.mode != Mode::Embedded &&
@@ -126,6 +125,7 @@ int RunProgram(int argc, char** argv) {
     Complain("cannot open the X display \"" + DisplayName() + "\"");
     return kFatalExitCode;
   }
+  for (const std::string& warning : run.warnings) Complain(warning);
 
   // An X11 program: it runs on X (XWayland included) whatever platform the desktop suggests to Qt
   // programs; the display is the one just reached.

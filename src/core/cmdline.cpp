@@ -170,9 +170,9 @@ Placement ReadSwitches(std::span<const std::string> args, std::size_t from, Star
       }
       value.number = *number;
       run.overrides.push_back(std::move(value));
-    } else {
+    } else if (arg.starts_with("-")) {
       warn("unknown switch \"" + arg + "\" left out");
-    }
+    }  // other words are ignored, as further arguments always were
   }
   return placement;
 }

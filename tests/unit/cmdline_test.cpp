@@ -196,6 +196,9 @@ TEST(ReadCommandLine, BadSwitchesAreLeftOutWithAReason) {
     ASSERT_EQ(run.warnings.size(), 1u) << c.args[0];
     EXPECT_EQ(run.warnings[0], c.warning);
   }
+  // Words that are no switches are ignored without a word, as further arguments always were.
+  EXPECT_TRUE(Read({"/s", "extra", "args"}).warnings.empty());
+  EXPECT_TRUE(Read({"--root", "extra"}, "0x10").warnings.empty());
   // The good switches of the same line still count.
   const StartUp mixed = Read({"--speed", "x", "--trails"});
   EXPECT_EQ(mixed.overrides, (std::vector<SettingOverride>{{"Footmark", 1, ""}}));
