@@ -44,6 +44,20 @@ for round in 1 2; do
   wait_until 5 hoverkin_count_is 0 || fail "Hoverkin still runs after deactivation: $(hoverkins)"
 done
 
+note "desktop grabbing off (Debian's default): the daemon's substitute picture, never the desktop"
+sed -i 's/^grabDesktopImages:.*/grabDesktopImages: False/' "$HK_HOME/.xscreensaver"
+as_user xscreensaver-command -activate >/dev/null
+wait_until 10 hoverkin_count_is 2 || fail "not one Hoverkin per monitor: $(hoverkins | wc -l)"
+expect_monitor left 0
+sleep 0.5
+for quarter in "0 0 ff0000" "320 0 00ff00" "0 240 0000ff"; do
+  set -- $quarter
+  desktop=$(xp count "$1" "$2" 320 240 "$3")
+  [ "$desktop" -lt 15000 ] || fail "the desktop shows through ($desktop pixels of $3 at $1,$2)"
+done
+as_user xscreensaver-command -deactivate >/dev/null
+wait_until 5 hoverkin_count_is 0 || fail "Hoverkin still runs after deactivation: $(hoverkins)"
+
 note "the settings' preview: --root --window-id, the daemon's variable set as well"
 start_host host 100 80 200 150
 spawn preview "${AS_USER[@]}" env XSCREENSAVER_WINDOW=0x1 hoverkin --root --window-id "$(printf 0x%x "$host")"
