@@ -37,7 +37,6 @@ for way in window-id root-hex root-decimal-xsecurelock; do
     case " $info " in *" $expected "*) ;; *) fail "embedded window: expected $expected in: $info" ;; esac
   done
   assert_eq "" "$(xp class TDesktopWindow)" "top-level saver windows"
-  assert_eq "" "$(xp named ローディング)" "loading notice"
   wait_until 5 shot_changes || fail "nothing moves inside the window"
   # Dimmed: the dot pattern over the backdrop leaves black dots and the picture's own pixels.
   black=$(count_in_host 000000)
@@ -71,6 +70,22 @@ for way in window-id root-hex root-decimal-xsecurelock; do
   expect_exit "$run" 0 5
   kill "$host_pid"
 done
+
+note "a long icon search: no loading notice, and SIGTERM ends the run at once"
+mkdir "$HK_WORK/slow"
+write_png_icon "$HK_WORK/slow.ico" ff8000 1024
+# shellcheck disable=SC2046
+copies "$HK_WORK/slow.ico" "$HK_WORK/slow" $(printf 'slow%03d.ico ' $(seq 150))
+start_host host 100 80 200 150
+hk_start run --window-id "$host" --icons folder --icon-dir "$HK_WORK/slow"
+sleep 1
+running "$run" || fail "ended early: $(stderr_of "$run")"
+assert_eq "" "$(xp named frmLoad)" "loading notice"
+[ -z "$(xp children "$host")" ] || ! preview_child "$host" >/dev/null ||
+  fail "already drawing: the search was too short to test anything"
+kill -TERM "$run"
+expect_exit "$run" 0 2
+kill "$host_pid"
 
 note "the window goes: the run ends"
 start_host host 100 80 200 150
