@@ -7,13 +7,14 @@ daemon_setup
 settings Speed=20 StopOnKey=1
 saver_up() { [ -n "$(viewable_of_class TDesktopWindow)" ]; }
 saver_gone() { [ -z "$(xp class TDesktopWindow)" ] && hoverkin_count_is 0; }
+# The locker may not listen yet when asked first: ask again until it has started the saver.
+saver_started() { ! hoverkin_count_is 0; }
+ask_until_started() { "$@" >/dev/null 2>&1; wait_until 2 saver_started; }
 
 note "xss-lock"
 spawn locker "${AS_USER[@]}" xss-lock -- hoverkin /s
-sleep 0.5
-running "$locker" || fail "xss-lock ended: $(stderr_of "$locker")"
-xset s activate
-wait_until 10 saver_up || fail "xss-lock started no saver: $(stderr_of "$locker")"
+wait_until 15 ask_until_started xset s activate || fail "xss-lock started no saver: $(stderr_of "$locker")"
+wait_until 10 saver_up || fail "no saver window"
 expect_monitor left 0
 sleep 0.3
 key a
@@ -24,9 +25,9 @@ kill "$locker" 2>/dev/null || true
 
 note "xautolock"
 spawn locker "${AS_USER[@]}" xautolock -time 5 -locker 'hoverkin /s'
-sleep 0.5
-as_user xautolock -locknow
-wait_until 10 saver_up || fail "xautolock started no saver: $(stderr_of "$locker")"
+wait_until 15 ask_until_started as_user xautolock -locknow ||
+  fail "xautolock started no saver: $(stderr_of "$locker")"
+wait_until 10 saver_up || fail "no saver window"
 expect_monitor left 0
 sleep 0.3
 key a
