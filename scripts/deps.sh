@@ -13,6 +13,8 @@ PACKAGES=(
   openbox wmctrl                              # a window manager for the saver to live under
   xserver-xorg-core xserver-xorg-video-dummy  # an X server with monitor power saving
   fonts-ipafont-gothic                        # the Japanese gothic font of the interface
+  xscreensaver xsecurelock xss-lock xautolock # the screen-saver daemons and lockers we run under
+  dpkg-dev file lintian man-db                # the Debian package: cpack's shlibdeps, its checks
 )
 
 missing=()

@@ -126,10 +126,10 @@ int DesktopView::Height() const {
   return height();
 }
 int DesktopView::ScreenWidth() const {
-  return ScreenGeometry().width();
+  return Embedded() ? width() : ScreenGeometry().width();
 }
 int DesktopView::ScreenHeight() const {
-  return ScreenGeometry().height();
+  return Embedded() ? height() : ScreenGeometry().height();
 }
 
 TPoint DesktopView::ClientOrigin() const {
@@ -150,7 +150,10 @@ std::unique_ptr<TBitmap> DesktopView::NewFrameBuffer(int w, int h) {
 }
 
 void DesktopView::CaptureScreen(int x, int y, TBitmap& into) {
-  if (Display* display = QtDisplay()) {
+  if (Embedded()) {
+    Draw(into, 0, 0, options_.photograph(into.Width(), into.Height()));
+    into.Changed();
+  } else if (Display* display = QtDisplay()) {
     CaptureRootInto(display, x, y, into);
   } else {
     into.Fill(kBlack);
@@ -184,6 +187,7 @@ void DesktopView::Terminate() {
 }
 
 void DesktopView::ShowLoadingNotice() {
+  if (Embedded()) return;  // a window of its own would lie above the daemon's
   if (!notice_) notice_ = new TfrmLoad();
   notice_->ShowAndPaint();
 }

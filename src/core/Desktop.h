@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "cmdline.h"
 #include "imagelist.h"
 #include "rtl.h"
 
@@ -113,6 +114,13 @@ class TDesktopWindow {
   void FormMouseMove();
   void FormDestroy();
   void FormShow();
+
+  // Settings given on the command line for this run, over those FormCreate read (after it).
+  void ApplySettingOverrides(std::span<const SettingOverride> overrides);
+
+  // The window's size has changed after the show: the backdrop and the frame buffer are made anew
+  // at the host's new size (the host's capture answers for the new size).
+  void Resized();
 
   // True from the start of AppIdle to its return: a close asked for meanwhile takes effect after.
   bool InFrame() const { return in_frame_; }

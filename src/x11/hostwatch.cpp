@@ -40,6 +40,9 @@ void HostWatch::ReadEvents() {
     XEvent event;
     XNextEvent(display, &event);
     if (event.type == DestroyNotify && event.xdestroywindow.window == host_) ReportGone();
+    if (event.type == ConfigureNotify && event.xconfigure.window == host_ && !reported_) {
+      emit hostResized(event.xconfigure.width, event.xconfigure.height);
+    }
   }
 }
 
