@@ -8,9 +8,6 @@ namespace hoverkin {
 
 namespace {
 
-// The longest value a read returns: the platform's 1024-byte buffer less its terminating zero.
-constexpr std::size_t kMaxValueBytes = 1023;
-
 std::string BaseName(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -15,8 +15,8 @@ class TIniFile {
 
   const std::string& FileName() const { return path_; }
 
-  // The value text (at most 1023 bytes) when the key is present (an empty value reads as ""),
-  // else `default_value`.
+  // The value text (at most kMaxValueBytes, a whole path) when the key is present (an empty value
+  // reads as ""), else `default_value`.
   std::string ReadString(std::string_view section, std::string_view ident,
                          std::string_view default_value) const;
   // ReadString with "" as default, then the integer rule (TryIniTextToInt); `default_value` when

@@ -300,6 +300,10 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     errno = EINVAL;
     return false;
   }
+  if (value.size() > kMaxValueBytes) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
 
   const std::string target = WriteTarget(path);
   struct stat old_stat {};

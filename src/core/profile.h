@@ -11,9 +11,9 @@
 // last entry of its section; a missing section is appended as "[name]" at the end; a missing file
 // is created, and so is its folder. Every other line is kept byte for byte. New lines end in LF.
 // A value with blanks or a pair of quotes at its ends is written in double quotes, so that it reads
-// back unchanged. What could not be read back as this one key is refused: a line break (CR or LF)
-// in the section, key or value, "]" in the section, "=" in the key, an empty key, or a key that
-// starts with ";" or "[".
+// back unchanged. What could not be read back as this one key is refused: a line break (CR or
+// LF) in the section, key or value, "]" in the section, "=" in the key, an empty key, a key that
+// starts with ";" or "[", and a value longer than kMaxValueBytes.
 // The new text is written to a temporary file beside the old one, flushed to disk and renamed over
 // it, so a crash or a full disk never leaves a torn or empty file.
 #pragma once
@@ -24,16 +24,21 @@
 
 namespace hoverkin {
 
+// The longest value a read returns whole: PATH_MAX, so that any folder path the system can open
+// reads back as it was written.
+inline constexpr std::size_t kMaxValueBytes = 4096;
+
 // The value of `key` in `section` of the file at `path`, cut to its first `max_bytes` bytes;
 // nothing when the file, the section or the key is missing or the file cannot be read. A file of
 // more than 1 MiB is no settings file: it reads as missing, and a write to it is refused.
 std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
                                                    const std::string& path,
-                                                   std::size_t max_bytes = 1023);
+                                                   std::size_t max_bytes = kMaxValueBytes);
 
 // Writes `value` for `key` in `section`. Returns false (and leaves the old file as it was) when the
 // new file cannot be written or renamed into place, when the old file is not writable for us or
-// too large (EFBIG), or when the names or the value are refused (errno EINVAL); errno tells why.
+// too large (EFBIG), when the names or the value are refused (errno EINVAL), or when the value is
+// longer than a read returns whole (ENAMETOOLONG); errno tells why.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::string& path);
 

@@ -506,6 +506,10 @@ void TestSetParam::StoredFolderIsRestored_data() {
                                       << "<cwd>";
   QTest::newRow("no drive: a letter") << "C:\\ICONS"
                                       << "<cwd>";
+  // Longer than 1023 bytes: it must read back whole, or OK would overwrite it with the start
+  // folder.
+  QTest::newRow("a long Japanese path") << "<long>"
+                                        << "<long>";
 }
 
 void TestSetParam::StoredFolderIsRestored() {
@@ -514,8 +518,14 @@ void TestSetParam::StoredFolderIsRestored() {
   SettingsFile file;
   QVERIFY(QDir(file.dir.path()).mkpath("icons/deep"));
   QFile(QDir(file.dir.path()).filePath("icons/a.ico")).open(QIODevice::WriteOnly);
-  stored.replace("<tmp>", file.dir.path());
-  expected.replace("<tmp>", file.dir.path()).replace("<cwd>", QDir::currentPath());
+  QString long_folder = file.dir.path();
+  for (int i = 0; i < 5; ++i) long_folder += "/" + Utf8("アイコンの写真フォルダ").repeated(7);
+  QVERIFY(long_folder.toUtf8().size() > 1100);
+  QVERIFY(QDir().mkpath(long_folder));
+  stored.replace("<tmp>", file.dir.path()).replace("<long>", long_folder);
+  expected.replace("<tmp>", file.dir.path())
+      .replace("<cwd>", QDir::currentPath())
+      .replace("<long>", long_folder);
   file.Write(("[Hoverkin]\nIconSelect=1\nIconDir=" + stored + "\n").toUtf8());
   ErrorBoxes boxes;
   TSpotSet dialog(file.Path());

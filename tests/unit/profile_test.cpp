@@ -102,15 +102,29 @@ TEST_F(Profile, ReadsTheWayThePlatformDoes) {
   }
 }
 
+// A value reads whole up to the longest path the system allows (a long folder path written by the
+// dialog must come back as it went in); anything longer is cut there.
 TEST_F(Profile, ValuesAreCutToMaxBytes) {
-  const std::string long_value(2000, 'x');
-  WriteFile(path, "[Hoverkin]\nA=" + long_value + "\nB=" + std::string(1023, 'y') + "\nC=\"" +
-                      std::string(1024, 'z') + "\"\n");
-  EXPECT_EQ(Get("Hoverkin", "A"), std::string(1023, 'x'));
-  EXPECT_EQ(Get("Hoverkin", "B"), std::string(1023, 'y'));
-  EXPECT_EQ(Get("Hoverkin", "C"), std::string(1023, 'z'));  // quotes go first, then the cut
+  ASSERT_EQ(kMaxValueBytes, 4096u);
+  WriteFile(path, "[Hoverkin]\nA=" + std::string(5000, 'x') + "\nB=" + std::string(4096, 'y') +
+                      "\nC=\"" + std::string(4097, 'z') + "\"\nD=" + std::string(1500, 'w') + "\n");
+  EXPECT_EQ(Get("Hoverkin", "A"), std::string(4096, 'x'));
+  EXPECT_EQ(Get("Hoverkin", "B"), std::string(4096, 'y'));
+  EXPECT_EQ(Get("Hoverkin", "C"), std::string(4096, 'z'));  // quotes go first, then the cut
+  EXPECT_EQ(Get("Hoverkin", "D"), std::string(1500, 'w'));
   EXPECT_EQ(GetPrivateProfileString("Hoverkin", "A", path, 5), "xxxxx");
   EXPECT_EQ(GetPrivateProfileString("Hoverkin", "A", path, 0), "");
+}
+
+// What a read would cut is never written: the file keeps its old value and says why.
+TEST_F(Profile, AValueLongerThanAReadReturnsIsRefused) {
+  const std::string folder = "/" + std::string(kMaxValueBytes - 1, 'f');
+  ASSERT_TRUE(WritePrivateProfileString("Hoverkin", "IconDir", folder, path));
+  EXPECT_EQ(Get("Hoverkin", "IconDir"), folder);
+  errno = 0;
+  EXPECT_FALSE(WritePrivateProfileString("Hoverkin", "IconDir", folder + "g", path));
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  EXPECT_EQ(Get("Hoverkin", "IconDir"), folder);
 }
 
 TEST_F(Profile, ReadingNeverCreatesOrTouchesAFile) {
@@ -327,9 +341,9 @@ TEST_F(Profile, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
   bool ok = true;
   int err = 0;
   {
-    FileSizeLimit limit(4096);
+    FileSizeLimit limit(2048);
     errno = 0;
-    ok = WritePrivateProfileString("Hoverkin", "IconDir", std::string(10000, 'x'), path);
+    ok = WritePrivateProfileString("Hoverkin", "IconDir", std::string(4000, 'x'), path);
     err = errno;
   }
   EXPECT_FALSE(ok);
