@@ -5,11 +5,13 @@
 // a section name ends at the first "]" (or the line's end). Blanks around a key name and its value
 // are stripped; a line whose key starts with ";" never matches; a value in matching single or
 // double quotes loses the outer pair. The first occurrence of a section, and of a key within it,
-// wins. LF and CRLF line ends are both read. Reading never creates or changes the file.
+// wins. LF and CRLF line ends are both read; a UTF-8 byte-order mark at the very start is no part
+// of the first line. Reading never creates or changes the file.
 //
 // Writing: an existing key's value is replaced where it stands; a missing key is added after the
 // last entry of its section; a missing section is appended as "[name]" at the end; a missing file
-// is created, and so is its folder. Every other line is kept byte for byte. New lines end in LF.
+// is created, and so is its folder. Every other line is kept byte for byte, a byte-order mark
+// included. New lines end as the file's first line does (LF in a file without one).
 // A value with blanks or a pair of quotes at its ends is written in double quotes, so that it reads
 // back unchanged. What could not be read back as this one key is refused: a line break (CR or
 // LF) in the section, key or value, "]" in the section, "=" in the key, an empty key, a key that

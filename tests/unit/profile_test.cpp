@@ -95,6 +95,12 @@ TEST_F(Profile, ReadsTheWayThePlatformDoes) {
       {"NUL bytes are ordinary bytes", "[Hoverkin]\nIconDir=a\0b\n"s, "Hoverkin", "IconDir",
        "a\0b"s},
       {"an empty section name", "[]\nSpeed=3\n", "", "Speed", "3"},
+      {"a UTF-8 byte-order mark before the first line", "\xEF\xBB\xBF[Hoverkin]\nSpeed=45\n",
+       "Hoverkin", "Speed", "45"},
+      {"a byte-order mark before a key of no section", "\xEF\xBB\xBFSpeed=45\n[Hoverkin]\n",
+       "Hoverkin", "Speed", std::nullopt},
+      {"a byte-order mark only at the very start", "[Other]\n\xEF\xBB\xBF[Hoverkin]\nSpeed=45\n",
+       "Hoverkin", "Speed", std::nullopt},
   };
   for (const auto& c : cases) {
     WriteFile(path, c.file);
@@ -230,6 +236,22 @@ TEST_F(Profile, WritesInPlaceAndKeepsEveryOtherLine) {
        "[Hoverkin]\nIconDir=a\"b\n"},
       {"UTF-8 as bytes", "", "Hoverkin", "IconDir", "/ホーム/写真",
        "[Hoverkin]\nIconDir=/ホーム/写真\n"},
+      {"a key added to a CRLF file ends in CRLF", "[Hoverkin]\r\nA=1\r\n\r\n[Other]\r\n",
+       "Hoverkin", "Speed", "60", "[Hoverkin]\r\nA=1\r\nSpeed=60\r\n\r\n[Other]\r\n"},
+      {"a section appended to a CRLF file", "[Other]\r\nC=3\r\n", "Hoverkin", "Speed", "60",
+       "[Other]\r\nC=3\r\n[Hoverkin]\r\nSpeed=60\r\n"},
+      {"after an unterminated CRLF line", "[Hoverkin]\r\nA=1", "Hoverkin", "Speed", "60",
+       "[Hoverkin]\r\nA=1\r\nSpeed=60\r\n"},
+      {"after a lone CR at the end", "[Hoverkin]\r\nA=1\r", "Hoverkin", "Speed", "60",
+       "[Hoverkin]\r\nA=1\r\nSpeed=60\r\n"},
+      {"the first line's end decides", "[Hoverkin]\nA=1\r\n", "Hoverkin", "Speed", "60",
+       "[Hoverkin]\nA=1\r\nSpeed=60\n"},
+      {"a byte-order mark stays", "\xEF\xBB\xBF[Hoverkin]\nSpeed=45\n", "Hoverkin", "Speed", "60",
+       "\xEF\xBB\xBF[Hoverkin]\nSpeed=60\n"},
+      {"a key added after a byte-order mark", "\xEF\xBB\xBF[Hoverkin]\nA=1\n", "Hoverkin", "Speed",
+       "60", "\xEF\xBB\xBF[Hoverkin]\nA=1\nSpeed=60\n"},
+      {"a file of nothing but a byte-order mark", "\xEF\xBB\xBF", "Hoverkin", "Speed", "60",
+       "\xEF\xBB\xBF[Hoverkin]\nSpeed=60\n"},
   };
   for (const auto& c : cases) {
     WriteFile(path, c.before);
