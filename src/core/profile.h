@@ -17,7 +17,12 @@
 // LF) in the section, key or value, "]" in the section, "=" in the key, an empty key, a key that
 // starts with ";" or "[", and a value longer than kMaxValueBytes.
 // The new text is written to a temporary file beside the old one, flushed to disk and renamed over
-// it, so a crash or a full disk never leaves a torn or empty file.
+// it, so a crash or a full disk never leaves a torn or empty file. Where the folder takes no new
+// file (a writable file in a folder we may not write), the file is rewritten in place instead,
+// with room reserved first and the text flushed to disk. Writers lock the file from reading it to
+// replacing it, so writers at the same time lose none of each other's keys; a write also removes
+// the temporary files of writers killed half way. A file whose owner-write permission is off is
+// read-only, as the platform's read-only attribute is: refused for every user, root included.
 #pragma once
 
 #include <optional>
@@ -38,8 +43,8 @@ std::optional<std::string> GetPrivateProfileString(std::string_view section, std
                                                    std::size_t max_bytes = kMaxValueBytes);
 
 // Writes `value` for `key` in `section`. Returns false (and leaves the old file as it was) when the
-// new file cannot be written or renamed into place, when the old file is not writable for us or
-// too large (EFBIG), when the names or the value are refused (errno EINVAL), or when the value is
+// new text cannot be written, when the old file is read-only, not writable for us (EACCES) or too
+// large (EFBIG), when the names or the value are refused (errno EINVAL), or when the value is
 // longer than a read returns whole (ENAMETOOLONG); errno tells why.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::string& path);
