@@ -85,6 +85,8 @@ int RunSettings(SignalWatch& terminations) {
   QObject::connect(&terminations, &SignalWatch::terminationRequested,
                    [] { QCoreApplication::exit(0); });
   dialog.show();
+  // Nothing else gives a new window the keyboard where no window manager runs.
+  dialog.activateWindow();
   return QCoreApplication::exec();
 }
 

@@ -1,5 +1,8 @@
 #include "inifile.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "errors.h"
 #include "profile.h"
 #include "rtl.h"
@@ -34,7 +37,9 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view ident,
 void TIniFile::WriteString(std::string_view section, std::string_view ident,
                            std::string_view value) {
   if (!WritePrivateProfileString(section, ident, value, path_)) {
-    throw EIniFileError(BaseName(path_) + " に書き込めません");
+    const int reason = errno;
+    throw EIniFileError(BaseName(path_) + " に書き込めません",
+                        path_ + ": " + std::generic_category().message(reason));
   }
 }
 

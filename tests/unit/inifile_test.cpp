@@ -110,6 +110,7 @@ TEST_F(IniFile, AFailedWriteRaisesTheErrorNamingTheFile) {
       ADD_FAILURE() << "no error";
     } catch (const EIniFileError& e) {
       EXPECT_STREQ(e.what(), "Hoverkin.INI に書き込めません");
+      EXPECT_EQ(e.Reason(), dir / "config/Hoverkin.INI" + ": Not a directory");
     }
   }
   // A value that would break the file is refused the same way.
