@@ -11,6 +11,7 @@
 #include "desktopview.h"
 #include "errorpolicy.h"
 #include "hostwatch.h"
+#include "programicon.h"
 #include "rtl.h"
 #include "setparam.h"
 #include "settings.h"
@@ -129,6 +130,7 @@ int RunProgram(int argc, char** argv) {
   char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : program_name, nullptr};
   int qt_argc = 1;
   HoverkinApplication app(qt_argc, qt_argv);
+  QApplication::setWindowIcon(ProgramIcon());
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close decides
   EndQuietlyWhenDisplayIsLost();
   SignalWatch terminations;
