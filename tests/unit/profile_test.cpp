@@ -342,6 +342,16 @@ TEST_F(Profile, RewriteThroughASymbolicLinkKeepsTheLink) {
   ASSERT_TRUE(WritePrivateProfileString("Hoverkin", "Speed", "60", path));
   EXPECT_TRUE(std::filesystem::is_symlink(path));
   EXPECT_EQ(ReadFile(real), "[Hoverkin]\nSpeed=60\n");
+
+  // A link to a file not there yet (through a second link, into a folder not there yet): the
+  // file is made at the chain's end, and both links stay.
+  const std::string other = dir / "other.ini";
+  std::filesystem::create_symlink("dotfiles/hoverkin.ini", other);
+  std::filesystem::create_symlink(other, dir / "link.ini");
+  ASSERT_TRUE(WritePrivateProfileString("Hoverkin", "Speed", "30", dir / "link.ini"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+  EXPECT_TRUE(std::filesystem::is_symlink(other));
+  EXPECT_EQ(ReadFile(dir / "dotfiles/hoverkin.ini"), "[Hoverkin]\nSpeed=30\n");
 }
 
 TEST_F(Profile, AFolderThatIsAFileFailsAndCreatesNothing) {
