@@ -29,6 +29,7 @@
 #include "radiogroup.h"
 #include "resources.h"
 #include "settings.h"
+#include "trackbar.h"
 
 namespace hoverkin {
 namespace {
@@ -110,7 +111,7 @@ void TSpotSet::CreateComponents(const std::vector<std::string>& drives) {
   Label5 = label(TabSheet1, "Label5", "アイコンが飛ぶスピード", 10, 12);
   Label1 = label(TabSheet1, "Label1", "速い", 24, 50);
   Label2 = label(TabSheet1, "Label2", "遅い", 243, 50);
-  SpeedSet = Component(new QSlider(Qt::Horizontal, TabSheet1), "SpeedSet");
+  SpeedSet = Component(new TTrackBar(TabSheet1), "SpeedSet");
   SpeedSet->setGeometry(s.Rect(16, 68, 265, 37));
   SpeedSet->setRange(Setting("Speed").dialog_min, Setting("Speed").dialog_max);
   SpeedSet->setSingleStep(5);

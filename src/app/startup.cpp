@@ -14,6 +14,7 @@
 #include "embedded.h"
 #include "errorpolicy.h"
 #include "hostwatch.h"
+#include "programicon.h"
 #include "rtl.h"
 #include "setparam.h"
 #include "settings.h"
@@ -91,6 +92,8 @@ int RunSettings(SignalWatch& terminations) {
   QObject::connect(&terminations, &SignalWatch::terminationRequested,
                    [] { QCoreApplication::exit(0); });
   dialog.show();
+  // Nothing else gives a new window the keyboard where no window manager runs.
+  dialog.activateWindow();
   return QCoreApplication::exec();
 }
 
@@ -144,6 +147,7 @@ int RunProgram(int argc, char** argv) {
   char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : program_name, nullptr};
   int qt_argc = 1;
   HoverkinApplication app(qt_argc, qt_argv);
+  QApplication::setWindowIcon(ProgramIcon());
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close decides
   EndQuietlyWhenDisplayIsLost();
   SignalWatch terminations;
