@@ -18,10 +18,11 @@ std::string TypeName(SettingType type) {
   return "";
 }
 
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "`" + std::string(...).
 std::string DefaultText(const SettingKey& key) {
   if (key.type != SettingType::String) return std::to_string(key.default_int);
   if (key.default_text.empty()) return "empty";
-  return "`" + std::string(key.default_text) + "`";
+  return std::string("`").append(key.default_text).append("`");
 }
 
 }  // namespace
@@ -29,8 +30,8 @@ std::string DefaultText(const SettingKey& key) {
 std::string SettingsMarkdown() {
   std::string text = "| key | type | default | meaning |\n|---|---|---|---|\n";
   for (const SettingKey* key : kSettingKeys) {
-    text += "| `" + std::string(key->name) + "` | " + TypeName(key->type) + " | " +
-            DefaultText(*key) + " | " + std::string(key->summary) + " |\n";
+    text.append("| `").append(key->name).append("` | ").append(TypeName(key->type));
+    text.append(" | ").append(DefaultText(*key)).append(" | ").append(key->summary).append(" |\n");
   }
   return text;
 }
