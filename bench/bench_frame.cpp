@@ -70,7 +70,7 @@ void BM_Frame(benchmark::State& state) {
   for (auto _ : state) {
     bool done = true;
     window.AppIdle(done);
-    for (std::size_t s = 1; s <= 10; ++s) flying += window.SlotIcon[s] >= 0;
+    for (int s = 1; s <= kSlotCount; ++s) flying += window.SlotIcon[s] >= 0;
   }
   const auto frames = static_cast<double>(state.iterations());
   state.counters["icons"] = static_cast<double>(flying) / frames;

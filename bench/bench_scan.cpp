@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "iconcollection.h"
+#include "uniquefd.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using hoverkin::UniqueFd;
 
 // 16 + 16 x 16 + 16 x 16 x 12 = 3 344 folders; 18 files in each middle folder and 30 in each
 // deepest one, four of those named like an icon: 3 344 + 4 608 + 92 160 = 100 112 entries, of
@@ -52,17 +54,13 @@ void MakeWideTree(const std::string& root) {
 
 // `depth` nested folders "d" with one icon at the bottom, made by handle (deeper than PATH_MAX).
 void MakeChain(const std::string& root, int depth) {
-  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (int i = 0; i < depth && fd >= 0; ++i) {
-    ::mkdirat(fd, "d", 0755);
-    const int child = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(fd);
-    fd = child;
+  UniqueFd fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (int i = 0; i < depth && fd; ++i) {
+    ::mkdirat(fd.get(), "d", 0755);
+    fd = UniqueFd(::openat(fd.get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
-  if (fd < 0) return;
-  const int file = ::openat(fd, "deep.ico", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (file >= 0) ::close(file);
-  ::close(fd);
+  if (!fd) return;
+  const UniqueFd file(::openat(fd.get(), "deep.ico", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
 }
 
 // Removes a chain made by MakeChain, lifting each level up to the root in turn: every step is a

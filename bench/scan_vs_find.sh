@@ -7,11 +7,13 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 parent=${2:-${TMPDIR:-/tmp}}
 runs=${RUNS:-15}
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DHOVERKIN_CORE_ONLY=ON >/dev/null
 fi
-cmake --build "$build" --target bench_scan >/dev/null
+build "$build" --target bench_scan >/dev/null
 bench="$build/bench/bench_scan"
 
 tree=$(mktemp -d "$parent/scan_vs_find.XXXXXX")

@@ -41,7 +41,8 @@ std::string Switches() {
 
 std::string Keys() {
   std::string out;
-  for (const SettingKey& key : kSettingKeys) {
+  for (const SettingKey* entry : kSettingKeys) {
+    const SettingKey& key = *entry;
     std::string shown;
     switch (key.type) {
       case SettingType::Integer:

@@ -60,18 +60,16 @@ void TDesktopWindow::FormCreate() {
   }
   {
     TIniFile ini(settings_path_);
-    const auto section = kSettingsSection;
-    Speed = ini.ReadInteger(section, "Speed", Setting("Speed").default_int);
-    SpeedGear = ini.ReadInteger(section, "SpeedGear", Setting("SpeedGear").default_int);
-    StopOnKey = ini.ReadBool(section, "StopOnKey", Setting("StopOnKey").default_int != 0);
-    StopOnMouseMove =
-        ini.ReadBool(section, "StopOnMouseMove", Setting("StopOnMouseMove").default_int != 0);
-    StopOnMouseClick =
-        ini.ReadBool(section, "StopOnMouseClick", Setting("StopOnMouseClick").default_int != 0);
-    IconSelect = ini.ReadInteger(section, "IconSelect", Setting("IconSelect").default_int);
-    BackState = ini.ReadInteger(section, "BackState", Setting("BackState").default_int);
-    Footmark = ini.ReadInteger(section, "Footmark", Setting("Footmark").default_int);
-    IconDir = ini.ReadString(section, "IconDir", Setting("IconDir").default_text);
+    // The saver's reads, in this order; ActivePage is the dialog's alone.
+    Speed = ReadSetting(ini, kSpeed);
+    SpeedGear = ReadSetting(ini, kSpeedGear);
+    StopOnKey = ReadSetting(ini, kStopOnKey);
+    StopOnMouseMove = ReadSetting(ini, kStopOnMouseMove);
+    StopOnMouseClick = ReadSetting(ini, kStopOnMouseClick);
+    IconSelect = ReadSetting(ini, kIconSelect);
+    BackState = ReadSetting(ini, kBackState);
+    Footmark = ReadSetting(ini, kFootmark);
+    IconDir = ReadSetting(ini, kIconDir);
   }
   FrameCount = 0;
 }

@@ -70,6 +70,9 @@ struct TImage {
   TIcon Picture;
 };
 
+// How many icons fly at once: the slots are numbered 1 to kSlotCount.
+inline constexpr int kSlotCount = 10;
+
 class TDesktopWindow {
  public:
   // `preview_wnd` is PreviewWnd (0 when not previewing); `first_argument` is ParamStr(1), which
@@ -81,17 +84,18 @@ class TDesktopWindow {
   TDesktopWindow(const TDesktopWindow&) = delete;
   TDesktopWindow& operator=(const TDesktopWindow&) = delete;
 
-  // Fields, in declaration order. The slot arrays are indexed by slot 1 to 10 (index 0 unused).
+  // Fields, in declaration order. The slot arrays are indexed by slot 1 to kSlotCount (index 0
+  // unused).
   TImage Image1, Image2, Image3, Image4, Image5, Image6, Image7, Image8, Image9, Image0;
   std::unique_ptr<TBitmap> BackBitmap;
   std::unique_ptr<TBitmap> WorkBitmap;
   std::unique_ptr<TIcon> IconPicture;
   std::string IconDir;
-  std::array<std::int16_t, 11> SlotIcon{};
-  std::array<std::int16_t, 11> SlotX{};
-  std::array<std::int16_t, 11> SlotY{};
-  std::array<std::int8_t, 11> SlotDX{};
-  std::array<std::int8_t, 11> SlotDY{};
+  std::array<std::int16_t, kSlotCount + 1> SlotIcon{};
+  std::array<std::int16_t, kSlotCount + 1> SlotX{};
+  std::array<std::int16_t, kSlotCount + 1> SlotY{};
+  std::array<std::int8_t, kSlotCount + 1> SlotDX{};
+  std::array<std::int8_t, kSlotCount + 1> SlotDY{};
   std::int32_t BackState = 0;
   std::int32_t Footmark = 0;
   std::int32_t IconSelect = 0;
@@ -128,8 +132,8 @@ class TDesktopWindow {
   // Further methods.
   void ScanTree(const std::string& Path, std::vector<std::string>& List);
   void ScanFolder(const std::string& Path, std::vector<std::string>& List);
-  // One flight step of slot 1..10 (others are ignored): launch an empty slot or move/empty an
-  // occupied one, reading the window's size afresh. A window under 33 pixels in either direction
+  // One flight step of slot 1..kSlotCount (others are ignored): launch an empty slot or move/empty
+  // an occupied one, reading the window's size afresh. A window under 33 pixels in either direction
   // has no room for a launch: an empty slot then stays empty without drawing. Positions and icon
   // indices stay within 16 bits (larger windows fly within 32767 pixels, only the first 32768
   // icons fly); a step divisor of 0 counts as 1.

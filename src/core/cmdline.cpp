@@ -83,7 +83,8 @@ struct SwitchMatch {
 };
 
 SwitchMatch FindSettingSwitch(std::string_view name) {
-  for (const SettingKey& key : kSettingKeys) {
+  for (const SettingKey* entry : kSettingKeys) {
+    const SettingKey& key = *entry;
     if (key.switch_form == SwitchForm::None) continue;
     if (name == key.option) return {&key, false};
     if (key.switch_form == SwitchForm::Flag && name.starts_with("no-") &&
@@ -210,7 +211,8 @@ StartUp ReadCommandLine(std::span<const std::string> args, const char* xscreensa
 
 std::vector<SwitchHelp> SettingSwitches() {
   std::vector<SwitchHelp> lines;
-  for (const SettingKey& key : kSettingKeys) {
+  for (const SettingKey* entry : kSettingKeys) {
+    const SettingKey& key = *entry;
     const std::string option(key.option);
     const std::string summary(key.summary);
     switch (key.switch_form) {

@@ -32,7 +32,7 @@ std::int16_t Coordinate(int value) {
 }  // namespace
 
 void TDesktopWindow::ResetSlots() {
-  for (int slot = 1; slot <= 10; ++slot) SlotIcon[slot] = -1;
+  for (int slot = 1; slot <= kSlotCount; ++slot) SlotIcon[slot] = -1;
 }
 
 void TDesktopWindow::SetStepDivisor() {
@@ -40,7 +40,7 @@ void TDesktopWindow::SetStepDivisor() {
 }
 
 void TDesktopWindow::MoveSlot(std::int16_t Slot) {
-  if (Slot < 1 || Slot > 10) return;
+  if (Slot < 1 || Slot > kSlotCount) return;
   const auto s = static_cast<std::size_t>(Slot);
   const int W = FlightExtent(host_.Width());
   const int H = FlightExtent(host_.Height());

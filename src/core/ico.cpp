@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "uniquefd.h"
 
 namespace hoverkin {
 
@@ -412,12 +413,9 @@ TIcon LoadIconFromFile(const std::string& path) {
   // replaced meanwhile.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Invalid();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) Invalid();
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!file) Invalid();
+  const int fd = file.get();
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
       static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
     Invalid();

@@ -461,7 +461,7 @@ bool HasLineBreak(std::string_view s) {
 std::string FileValue(std::string_view value) {
   const bool outer_blank = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
   if (outer_blank || Unquote(value).size() != value.size()) {
-    return "\"" + std::string(value) + "\"";
+    return std::string(1, '"').append(value).append(1, '"');
   }
   return std::string(value);
 }

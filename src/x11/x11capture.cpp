@@ -78,7 +78,9 @@ bool GetImageShm(Display* display, Window drawable, const XWindowAttributes& att
   info.readOnly = False;
   bool ok = false;
   {
-    X11ErrorTrap trap(display);
+    // A server that cannot reach the segment (another host, another user) refuses the attach;
+    // the plain request does the capture then.
+    X11ErrorTrap trap(display, {BadAccess});
     ok = XShmAttach(display, &info) && !trap.Sync();
     // Both sides are attached now (or never will be): the segment goes with its last user.
     shmctl(info.shmid, IPC_RMID, nullptr);

@@ -166,7 +166,7 @@ TEST(ReadCommandLine, SettingSwitchesInEveryPlaceTheyCount) {
   }
   // Every key with a switch is covered above.
   std::size_t with_switch = 0;
-  for (const auto& key : kSettingKeys) with_switch += key.switch_form != SwitchForm::None;
+  for (const SettingKey* key : kSettingKeys) with_switch += key->switch_form != SwitchForm::None;
   EXPECT_EQ(with_switch, expected.size());
   // After a first argument that is not a switch of the saver's, nothing is read.
   EXPECT_TRUE(Read({"/c", "--speed", "5"}).overrides.empty());

@@ -311,7 +311,7 @@ TEST(FrameReference, DirtyRectanglesGiveTheWholeBufferPicture) {
       window.AppIdle(done);
 
       if (window.Footmark == 0) Draw(expected, 0, 0, *window.BackBitmap);
-      for (std::size_t s = 1; s <= 10; ++s) {
+      for (int s = 1; s <= kSlotCount; ++s) {
         if (window.SlotIcon[s] < 0) continue;
         DrawIcon(expected, window.SlotX[s], window.SlotY[s],
                  *window.IconList->Icon(window.SlotIcon[s]));

@@ -149,7 +149,8 @@ TEST_F(IniFile, ALongFolderPathReadsBackAsWritten) {
 // reads back as written.
 TEST_F(IniFile, AFreshSaveOfTheTenKeysReadsBack) {
   const std::string folder = "/home/user/アイコン/my icons";
-  for (const auto& key : kSettingKeys) {
+  for (const SettingKey* entry : kSettingKeys) {
+    const SettingKey& key = *entry;
     switch (key.type) {
       case SettingType::Integer:
         ini.WriteInteger(kSection, key.name, key.dialog_max);

@@ -368,8 +368,7 @@ TEST(IconCollection, PipeNamedLikeAnIconIsDroppedWithoutWaiting) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (done) return;
     rescued = true;
-    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) ::close(fd);
+    const UniqueFd writer(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
   });
   std::vector<std::string> list;
   ScanIconFolder(dir.path() + "/", list);
