@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "displayscale.h"
 #include "errorpolicy.h"
 #include "exposewatch.h"
 #include "keepontop.h"
@@ -229,6 +230,10 @@ void DesktopView::Exposed(std::span<const TRect> rects) {
   // The frame buffer is whole whenever events are handled: in a frame's wait or between frames.
   const TBitmap* work = form_ ? form_->WorkBitmap.get() : nullptr;
   if (work && presenter_) presenter_->Put(*work, rects);
+}
+
+int DesktopView::DisplayScale() const {
+  return hoverkin::DisplayScale(QtDisplay(), devicePixelRatioF());
 }
 
 // Events ---------------------------------------------------------------------------------------
