@@ -18,11 +18,9 @@ void ReportLoadError(const std::string& path, const char* reason) {
 
 IconLoadQueue::IconLoadQueue(TImageList& list, IconFileLoader load, int limit, unsigned threads)
     : list_(list), load_(std::move(load)), limit_(limit) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  window_ = 4 * static_cast<std::size_t>(threads);
+  thread_count_ = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+  window_ = 4 * static_cast<std::size_t>(thread_count_);
   full_ = list_.Count() >= limit_;
-  threads_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
 
 IconLoadQueue::~IconLoadQueue() {
@@ -33,6 +31,11 @@ bool IconLoadQueue::Add(std::string path) {
   std::lock_guard lock(mutex_);
   if (full_ || closing_) return false;
   items_.push_back({std::move(path), std::nullopt, false});
+  // The threads start with the first file: a search that finds nothing costs none.
+  if (threads_.empty()) {
+    threads_.reserve(thread_count_);
+    for (unsigned i = 0; i < thread_count_; ++i) threads_.emplace_back([this] { Work(); });
+  }
   changed_.notify_one();
   return true;
 }

@@ -50,6 +50,7 @@ class IconLoadQueue {
   // Loaded icons wait for the ones before them to be added; at most this many items ahead of the
   // first unfinished one are loaded, so waiting icons cost little memory.
   std::size_t window_;
+  unsigned thread_count_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Item> items_;  // from the first item not yet added
