@@ -324,13 +324,35 @@ void AlphaRow(Pixel* __restrict d, const Pixel* __restrict image, int n) {
   for (int i = 0; i < n; ++i) d[i] = Over(image[i], d[i]);
 }
 
-// The AND/XOR rule with the mask as bits, starting at bit `first` of `bits`.
-void IconBitsRow(Pixel* __restrict d, const std::uint8_t* __restrict bits, int first,
-                 const Pixel* __restrict image, int n) {
-  for (int i = 0; i < n; ++i) {
-    const int b = first + i;
-    const Pixel keep = (bits[b >> 3] >> (7 - (b & 7))) & 1u ? kWhite : kBlack;
-    d[i] = (d[i] & keep) ^ (image[i] & kColourBits);
+// Eight mask bits, most significant first, as the eight words IconRow takes.
+using MaskWords = std::array<std::array<Pixel, 8>, 256>;
+constexpr MaskWords MakeMaskWords() {
+  MaskWords words{};
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    for (std::size_t bit = 0; bit < 8; ++bit)
+      words[byte][bit] = byte >> (7 - bit) & 1 ? kWhite : kBlack;
+  }
+  return words;
+}
+constexpr MaskWords kMaskWords = MakeMaskWords();
+
+// The AND/XOR rule with the mask as bits, starting at bit `first` of `bits`. The bits are spread
+// to whole words eight at a time, so the rule itself runs as the vector loop of IconRow.
+void IconBitsRow(Pixel* d, const std::uint8_t* bits, int first, const Pixel* image, int n) {
+  constexpr int kChunk = 256;
+  Pixel keep[kChunk + 8];
+  const int shift = first & 7;
+  const std::uint8_t* byte = bits + (first >> 3);
+  // The bytes that hold bits first .. first + n - 1; none beyond them is read.
+  const std::uint8_t* const end = bits + ((first + n + 7) >> 3);
+  for (int done = 0; done < n; done += kChunk) {
+    const int count = std::min(kChunk, n - done);
+    for (int i = 0; i < count; i += 8, ++byte) {
+      unsigned eight = static_cast<unsigned>(*byte) << shift & 0xFFu;
+      if (shift != 0 && byte + 1 < end) eight |= static_cast<unsigned>(byte[1]) >> (8 - shift);
+      std::memcpy(keep + i, kMaskWords[eight].data(), sizeof(Pixel) * 8);
+    }
+    IconRow(d + done, keep, image + done, count);
   }
 }
 
