@@ -68,10 +68,9 @@ TEST(DisplayScale, ScaledRunIsTheUnscaledRunInBlocks) {
     for (int frame = 0; frame < 300; ++frame) {
       const std::int32_t footmark = frame / 100 == 1;  // trails in the middle third
       plain.window.Footmark = scaled.window.Footmark = footmark;
-      plain.window.BeginFrame();
-      plain.window.EndFrame();
-      scaled.window.BeginFrame();
-      scaled.window.EndFrame();
+      bool done = true;
+      plain.window.AppIdle(done);
+      scaled.window.AppIdle(done);
       ASSERT_EQ(scaled.window.SlotIcon, plain.window.SlotIcon) << "frame " << frame;
       ASSERT_EQ(scaled.window.SlotX, plain.window.SlotX) << "frame " << frame;
       ASSERT_EQ(scaled.window.SlotY, plain.window.SlotY) << "frame " << frame;
