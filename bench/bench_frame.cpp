@@ -58,7 +58,6 @@ void BM_Frame(benchmark::State& state) {
   window.BackBitmap = std::make_unique<TBitmap>(w, h);
   window.BackBitmap->Fill(0xFF336699u);
   window.WorkBitmap = std::make_unique<TBitmap>(*window.BackBitmap);
-  window.IconPicture = std::make_unique<TIcon>();
   window.SlotIcon.fill(-1);
   for (int i = 0; i < 20; ++i) {  // the first, whole-buffer frame and the launches
     bool done = true;

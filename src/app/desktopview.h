@@ -90,6 +90,7 @@ class DesktopView : public QWidget, public DesktopHost {
   void ReleaseLoadingNotice() override;
   void Present(const TBitmap& work, std::span<const TRect> dirty) override;
   bool Wait(std::int32_t ms) override;
+  int DisplayScale() const override;
 
  protected:
   bool event(QEvent* event) override;

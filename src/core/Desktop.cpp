@@ -1,6 +1,8 @@
 // TDesktopWindow: creation, the show sequence, input and destruction.
 #include "Desktop.h"
 
+#include <algorithm>
+
 #include "cmdline.h"
 #include "ico.h"
 #include "inifile.h"
@@ -75,7 +77,7 @@ void TDesktopWindow::FormCreate() {
 }
 
 void TDesktopWindow::FormShow() {
-  IconPicture = std::make_unique<TIcon>();
+  scale_ = std::clamp(host_.DisplayScale(), 1, kMaxDisplayScale);
   BuildBackdrop();
   const bool preview = IsPreviewArgument(first_argument_);
   // The notice stands while the disk is searched; the built-in icons alone take no time that a
@@ -103,7 +105,6 @@ void TDesktopWindow::FormMouseMove() {
 void TDesktopWindow::FormDestroy() {
   BackBitmap.reset();
   WorkBitmap.reset();
-  IconPicture.reset();
   IconList.reset();
   if (cursor_hidden_) {
     host_.ShowCursor(true);

@@ -72,7 +72,7 @@ void TDesktopWindow::DrawFrame() {
   if (work && icons) {
     for (int s = 1; s <= kSlotCount; ++s) {
       if (SlotIcon[s] < 0) continue;
-      const int x = SlotX[s], y = SlotY[s];
+      const int x = SlotX[s] * scale_, y = SlotY[s] * scale_;
       Prefetch<1>(*work, {x, y, x + icons->Width(), y + icons->Height()});
     }
   }
@@ -90,12 +90,11 @@ void TDesktopWindow::DrawFrame() {
   const std::size_t first_icon = dirty_.size();
   for (int s = 1; s <= kSlotCount; ++s) {
     if (SlotIcon[s] < 0 || !work || !icons) continue;
-    const TIcon* icon = icons->Icon(SlotIcon[s]);
-    if (!icon || icon->Empty()) continue;
-    const int x = SlotX[s], y = SlotY[s];
-    DrawIcon(*work, x, y, *icon);
-    const TRect r =
-        Intersect({x, y, x + icon->Image.Width(), y + icon->Image.Height()}, Bounds(*work));
+    if (SlotIcon[s] >= icons->Count()) continue;
+    // Slots fly in logical pixels; the icons are drawn at the display's scale.
+    const int x = SlotX[s] * scale_, y = SlotY[s] * scale_;
+    icons->Draw(*work, x, y, SlotIcon[s]);
+    const TRect r = Intersect({x, y, x + icons->Width(), y + icons->Height()}, Bounds(*work));
     if (!r.Empty()) dirty_.push_back(r);
   }
   drawn_last_frame_.assign(dirty_.begin() + static_cast<std::ptrdiff_t>(first_icon), dirty_.end());
