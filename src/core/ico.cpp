@@ -26,12 +26,8 @@
 // The AND/XOR drawing has no blending, so half-transparent pixels go to the nearer side.
 #include "ico.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <iterator>
@@ -39,6 +35,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "fileio.h"
 
 namespace hoverkin {
 
@@ -407,32 +404,9 @@ TIcon DecodeIco(std::span<const std::uint8_t> file) {
 }
 
 TIcon LoadIconFromFile(const std::string& path) {
-  // Only a regular file is opened: opening a FIFO or a device (perhaps through a link named like
-  // an icon) can act on it. The open is non-blocking and checked again, should the file have been
-  // replaced meanwhile.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Invalid();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) Invalid();
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-      static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
-    Invalid();
-  }
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < data.size()) {
-    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Invalid();
-    if (n == 0) break;  // the file shrank meanwhile
-    got += static_cast<std::size_t>(n);
-  }
-  data.resize(got);
-  return DecodeIco(data);
+  const auto data = ReadRegularFile(path, kMaxFileSize);
+  if (!data) Invalid();
+  return DecodeIco({reinterpret_cast<const std::uint8_t*>(data->data()), data->size()});
 }
 
 }  // namespace hoverkin

@@ -8,6 +8,7 @@
 #include "drive.h"
 #include "findfile.h"
 #include "ico.h"
+#include "paths.h"
 
 namespace hoverkin {
 
@@ -77,7 +78,7 @@ void ScanIconTree(const std::string& path, std::vector<std::string>& list) {
     prefix.resize(level.prefix_length);
     if (level.rec.Attr == faDirectory) {
       prefix += name;
-      prefix += '/';
+      prefix += kPathDelimiter;
       enter();  // `level` and `name` are not used past this point
       continue;
     }
@@ -113,7 +114,7 @@ void TDesktopWindow::BuildIconList() {
 
   if (!preview) {
     if (IconSelect == 1) {
-      ScanFolder(IconDir + "/", files);
+      ScanFolder(IconDir + kPathDelimiter, files);
     } else if (IconSelect == 2) {
       IconDir = DriveRoot(IconDir);
       ScanTree(IconDir, files);

@@ -1,13 +1,10 @@
 // The INI text, parsed line by line on every call; see profile.h for the rules.
 #include "profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+
+#include "fileio.h"
 
 namespace hoverkin {
 
@@ -125,141 +122,6 @@ Location Locate(std::string_view content, std::string_view section, std::string_
 // every access would cost unbounded memory and time.
 constexpr std::size_t kMaxFileBytes = 1u << 20;
 
-// The whole file, or nothing when it is missing, unreadable, not a regular file (a FIFO or a
-// device would block or never end) or larger than kMaxFileBytes (EFBIG). errno tells why.
-std::optional<std::string> ReadWholeFile(const std::string& path, struct stat* st_out = nullptr) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
-    ::close(fd);
-    errno = !S_ISREG(st.st_mode) ? (S_ISDIR(st.st_mode) ? EISDIR : EINVAL) : EFBIG;
-    return std::nullopt;
-  }
-  std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0 && errno == EINTR) continue;
-    // The size is checked as the file is read too: it may be growing.
-    if (n > 0) content.append(buffer, static_cast<std::size_t>(n));
-    if (n < 0 || content.size() > kMaxFileBytes) {
-      const int err = n < 0 ? errno : EFBIG;
-      ::close(fd);
-      errno = err;
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
-  if (st_out) *st_out = st;
-  return content;
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// mkdir -p: every missing folder on the way, with the default permissions.
-bool MakeFolders(const std::string& folder) {
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
-  }
-  if (errno != ENOENT) return false;
-  const std::string parent = FolderOf(folder);
-  if (parent != folder && !MakeFolders(parent)) return false;
-  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
-  return false;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// The file that a write replaces: a symbolic link's target, so that a linked settings file stays
-// linked.
-std::string WriteTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      std::string target(real);
-      std::free(real);
-      return target;
-    }
-  }
-  return path;
-}
-
-// Writes `content` to a new file beside `target`, flushes it and renames it over `target`. The
-// new file takes the old one's permissions (and owner, where allowed). On failure the temporary
-// file is gone and errno tells why.
-bool ReplaceFile(const std::string& target, std::string_view content, const struct stat* old) {
-  const std::string folder = FolderOf(target);
-  const auto slash = target.rfind('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  // A name no other writer uses at the same time: this process, and a count within it.
-  static unsigned serial = 0;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "/." + base + "." + std::to_string(::getpid()) + "." +
-           std::to_string(++serial) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-
-  bool ok = WriteAll(fd, content);
-  if (ok && old) {
-    if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
-      [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
-    }
-    ok = ::fchmod(fd, old->st_mode & 07777) == 0;
-  }
-  if (ok) ok = ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    errno = err;
-    return false;
-  }
-  // Make the rename itself durable; the data is already safe, so a failure here is not fatal.
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
 bool HasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -274,11 +136,35 @@ std::string FileValue(std::string_view value) {
   return std::string(value);
 }
 
+// `content` with `entry` ("key=value") written for `key` in `section`: in place, after the
+// section's last entry, or in a new section at the end.
+std::string Updated(std::string_view content, std::string_view section, std::string_view key,
+                    const std::string& entry) {
+  const Location loc = Locate(content, section, key);
+  std::string updated;
+  if (loc.key_line) {
+    updated.append(content.substr(0, loc.key_line->begin))
+        .append(entry)
+        .append(content.substr(loc.key_line->end));
+  } else if (loc.section_found) {
+    // After the section's last entry, or right after its header when it has none.
+    std::size_t at = loc.last_entry ? loc.last_entry->next : loc.header_next;
+    std::string insert = entry + "\n";
+    if (at > 0 && content[at - 1] != '\n') insert = "\n" + insert;  // unterminated last line
+    updated.append(content.substr(0, at)).append(insert).append(content.substr(at));
+  } else {
+    updated = std::string(content);
+    if (!updated.empty() && updated.back() != '\n') updated += '\n';
+    updated += "[" + std::string(section) + "]\n" + entry + "\n";
+  }
+  return updated;
+}
+
 }  // namespace
 
 std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
                                                    const std::string& path, std::size_t max_bytes) {
-  const auto content = ReadWholeFile(path);
+  const auto content = ReadRegularFile(path, kMaxFileBytes);
   if (!content) return std::nullopt;
   const Location loc = Locate(*content, Trim(section), Trim(key));
   if (!loc.key_line) return std::nullopt;
@@ -301,38 +187,10 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     return false;
   }
 
-  const std::string target = WriteTarget(path);
-  struct stat old_stat {};
-  std::string content;
-  bool existed = false;
-  if (auto old = ReadWholeFile(target, &old_stat)) {
-    content = std::move(*old);
-    existed = true;
-    // The rename needs only the folder's permission; a file its owner made read-only stays so.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
-  } else if (errno != ENOENT) {
-    return false;
-  } else if (!MakeFolders(FolderOf(target))) {
-    return false;
-  }
-
   const std::string entry = std::string(key) + "=" + FileValue(value);
-  const Location loc = Locate(content, section, key);
-  std::string updated;
-  if (loc.key_line) {
-    updated = content.substr(0, loc.key_line->begin) + entry + content.substr(loc.key_line->end);
-  } else if (loc.section_found) {
-    // After the section's last entry, or right after its header when it has none.
-    std::size_t at = loc.last_entry ? loc.last_entry->next : loc.header_next;
-    std::string insert = entry + "\n";
-    if (at > 0 && content[at - 1] != '\n') insert = "\n" + insert;  // unterminated last line
-    updated = content.substr(0, at) + insert + content.substr(at);
-  } else {
-    updated = content;
-    if (!updated.empty() && updated.back() != '\n') updated += '\n';
-    updated += "[" + std::string(section) + "]\n" + entry + "\n";
-  }
-  return ReplaceFile(target, updated, existed ? &old_stat : nullptr);
+  return RewriteFile(path, kMaxFileBytes, [&](std::string_view content) {
+    return Updated(content, section, key, entry);
+  });
 }
 
 }  // namespace hoverkin
