@@ -20,10 +20,10 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
 // Rewrites the file at `path`: its current text (empty when it is missing; its folders are then
 // created) goes through `update`, and the result replaces the file as one unit: written to a new
 // file beside it, flushed to disk and moved over it, so a crash or a full disk never leaves a torn
-// or empty file. The new file keeps the old one's permissions; a file reached through a link
-// stays linked. False, with the old file as it was, when the old file cannot be read (as
-// ReadRegularFile with `max_bytes`), is not writable for us, or the new one cannot be written or
-// moved into place.
+// or empty file. The new file keeps the old one's permissions (on POSIX, a file reached through a
+// symbolic link also stays linked; on Windows a read-only file is refused). False, with the old
+// file as it was, when the old file cannot be read (as ReadRegularFile with `max_bytes`), is not
+// writable for us, or the new one cannot be written or moved into place.
 bool RewriteFile(const std::string& path, std::size_t max_bytes,
                  const std::function<std::string(std::string_view old_text)>& update);
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "file_size_limit.h"
 #include "temp_folder.h"
 
 namespace hoverkin {
