@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: all tests on the normal build (the
 # end-to-end ones each start their own Xvfb), the core tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz targets for a bounded time.
+# UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, and the Windows build under Wine
+# (its core tests, then the program itself on an Xvfb of its own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -44,4 +45,16 @@ if [ -n "$fuzzers" ]; then
 fi
 echo "== all tests"
 ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+
+echo "== Windows build under Wine"
+scripts/build-win.sh
+# One Wine prefix per test run, inside the build folder.
+export WINEPREFIX=$PWD/build-win/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1 || true
+ctest --test-dir build-win --output-on-failure || status=1
+HK_SCR=$PWD/build-win/src/win32/hoverkin.scr HK_PREVIEWHOST=$PWD/build-win/tests/win32/previewhost.exe \
+  HK_XPROBE=$PWD/build/tests/e2e/xprobe HK_ARTIFACTS=$PWD/build-win \
+  bash tests/win32/e2e.sh || status=1
+wineserver -k 2>/dev/null || true
 exit $status

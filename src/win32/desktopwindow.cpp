@@ -55,10 +55,10 @@ DesktopWindow::DesktopWindow(Options options) : options_(std::move(options)) {
   if (options_.preview_host != nullptr) {
     RECT host{};
     ::GetWindowRect(options_.preview_host, &host);
-    hwnd_ = ::CreateWindowExW(0, kSaverWindowClass, ApplicationTitle().c_str(),
-                              WS_CHILD | WS_CLIPSIBLINGS, 0, 0, host.right - host.left,
-                              host.bottom - host.top, options_.preview_host, nullptr, instance,
-                              this);
+    hwnd_ =
+        ::CreateWindowExW(0, kSaverWindowClass, ApplicationTitle().c_str(),
+                          WS_CHILD | WS_CLIPSIBLINGS, 0, 0, host.right - host.left,
+                          host.bottom - host.top, options_.preview_host, nullptr, instance, this);
   } else {
     // Every monitor: the virtual screen, whose top-left may lie left of or above (0, 0).
     hwnd_ = ::CreateWindowExW(WS_EX_TOPMOST, kSaverWindowClass, ApplicationTitle().c_str(),

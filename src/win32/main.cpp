@@ -1,7 +1,6 @@
 // The program's entry on Windows: the single-instance test, then the mode from the first argument.
-#include <windows.h>
-
 #include <shellapi.h>
+#include <windows.h>
 
 #include <exception>
 #include <string>

@@ -1,8 +1,13 @@
 #include "setparam.h"
 
+#include "ui.h"
+
 namespace hoverkin::win32 {
 
-int RunSettingsDialog(HWND, const std::string&) {
+// The dialog itself is not built yet on Windows: say where the settings live instead of
+// showing nothing.
+int RunSettingsDialog(HWND owner, const std::string& settings_path) {
+  ShowMessage(owner, "設定ファイル: " + settings_path);
   return 0;
 }
 
