@@ -1,6 +1,7 @@
 // The program's entry on Windows: the single-instance test, then the mode from the first argument.
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <exception>
 #include <string>
