@@ -7,6 +7,7 @@
 #   HK_SCR=.../hoverkin.scr HK_PREVIEWHOST=.../previewhost.exe HK_XPROBE=.../xprobe \
 #   WINEPREFIX=... bash tests/win32/e2e.sh
 set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 : "${HK_SCR:?}" "${HK_PREVIEWHOST:?}" "${HK_XPROBE:?}" "${WINEPREFIX:?}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d "${TMPDIR:-/tmp}/hoverkin-wine.XXXXXX")
@@ -70,7 +71,7 @@ expect_running() { # PID SECONDS
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_named "$1")" ]; }
 wait_window() { # NAME: prints the id of the visible X window of that name
-  wait_until 20 has_window "$1" || fail "no window named '$1'"
+  wait_until 30 has_window "$1" || fail "no window named '$1'"
   window_named "$1"
 }
 # Wine windows take keys only once the X focus is set on them.
@@ -86,11 +87,14 @@ saver() {
   local -n saver_pid=$1 && shift
   start saver_pid "$HK_SCR" "$@"
   local id
-  id=$(wait_window hoverkin)
+  id=$(wait_window hoverkin) || exit 1
   wait_until 10 pixel_is 0 0 000000 || fail "the saver never drew"
   focus "$id"
 }
 xp pattern
+# One Wine server for the whole run, up before the first program (a cold start is slow).
+wineserver -p
+wine cmd /c exit >/dev/null 2>&1
 
 note "the saver: the desktop dimmed, icons flying, above every other window"
 settings Speed=20
@@ -160,18 +164,16 @@ expect_exit "$p" 0 10
 
 note "/p with no number: the error box, then exit code 1"
 start p "$HK_SCR" /p abc
-id=$(wait_window "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ")
+id=$(wait_window "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ") || exit 1
 focus "$id" && sleep 0.3 && xdotool key Return
 expect_exit "$p" 1
 
 note "/a: the box 'Password not supported', exit code 0"
 start a "$HK_SCR" /a
-id=$(wait_window hoverkin)
+id=$(wait_window hoverkin) || exit 1
 focus "$id" && sleep 0.3 && xdotool key Return
 expect_exit "$a" 0
 
-if [ -n "${HK_DIALOG_CASES:-1}" ] && [ -f "$(dirname "$0")/e2e_dialog.sh" ]; then
-  # shellcheck source=e2e_dialog.sh
-  source "$(dirname "$0")/e2e_dialog.sh"
-fi
+# shellcheck source=e2e_dialog.sh
+source "$here/e2e_dialog.sh"
 echo "PASS: Windows program under Wine"
