@@ -15,9 +15,9 @@ printf '[Hoverkin]\nSpeed=60\nSpeedGear=0\nStopOnKey=1\nStopOnMouseMove=1\nStopO
   "$folder" >"$work/expected.ini"
 cmp "$work/expected.ini" "$ini" || fail "the settings file: $(od -c "$ini" | head -20)"
 
-note "/c again: Esc ends it and writes nothing"
+note "/c:<window>, as Windows starts \"Settings…\": the dialog again; Esc ends it, writing nothing"
 cp "$ini" "$work/before.ini"
-start c "$HK_SCR" /c
+start c "$HK_SCR" /c:1234
 id=$(wait_window ホバーキンの設定) || exit 1
 focus "$id" && sleep 0.3
 xdotool key Escape
