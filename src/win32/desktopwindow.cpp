@@ -105,37 +105,39 @@ int DesktopWindow::Run() {
   pointer_known_ = ::GetCursorPos(&last_pointer_) != 0;
   notice_.reset();  // released: gone once the saver is up
 
-  bool quit = false;
-  MSG msg;
   for (;;) {
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        quit = true;
-        continue;
-      }
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    if (host_gone_ || IsPreviewHostGone(options_.preview_host)) return 0;
+    PumpMessages();
+    if (quit_ || host_gone_ || IsPreviewHostGone(options_.preview_host)) return 0;
     try {
-      if (!form_->InFrame()) {
-        if (quit) return 0;
-        form_->BeginFrame();
-      }
-      const std::int32_t left = form_->FrameTimeLeft();
-      if (left <= 0) {
-        form_->EndFrame();
-        continue;
-      }
-      // Sleeps until the period is over or a message arrives; never spins.
-      ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
+      bool done = true;
+      form_->AppIdle(done);
     } catch (const std::exception& e) {
       // An error of the frame routine itself: nothing handles it.
       ShowFatalError("Exception", e.what());
       return kFatalExitCode;
     }
   }
+}
+
+void DesktopWindow::PumpMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      quit_ = true;
+      continue;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+bool DesktopWindow::Wait(std::int32_t ms) {
+  // Sleeps until the time is over or a message arrives; never spins. A close lets the frame run
+  // its period; only the host's end cuts it short.
+  ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::max(ms, 0)), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+  PumpMessages();
+  return !host_gone_ && !IsPreviewHostGone(options_.preview_host);
 }
 
 int DesktopWindow::Width() const {
@@ -164,9 +166,10 @@ TPoint DesktopWindow::ClientOrigin() const {
   return {p.x, p.y};
 }
 
-TBitmap DesktopWindow::CaptureScreen(int x, int y, int w, int h) {
-  TBitmap out(w, h);
-  if (out.Empty()) return out;
+void DesktopWindow::CaptureScreen(int x, int y, TBitmap& into) {
+  const int w = into.Width(), h = into.Height();
+  if (into.Empty()) return;
+  std::fill(into.Bits(), into.Bits() + static_cast<std::size_t>(w) * h, kBlack);
   const HDC screen = ::GetDC(nullptr);
   const HDC mem = ::CreateCompatibleDC(screen);
   void* bits = nullptr;
@@ -175,16 +178,13 @@ TBitmap DesktopWindow::CaptureScreen(int x, int y, int w, int h) {
     const HGDIOBJ old = ::SelectObject(mem, dib);
     ::BitBlt(mem, 0, 0, w, h, screen, x, y, SRCCOPY | CAPTUREBLT);
     ::GdiFlush();
-    const auto* src = static_cast<const Pixel*>(bits);
-    Pixel* dst = out.Bits();
-    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    for (std::size_t i = 0; i < n; ++i) dst[i] = src[i] | kBlack;
+    std::memcpy(into.Bits(), bits, static_cast<std::size_t>(w) * h * sizeof(Pixel));
     ::SelectObject(mem, old);
   }
+  into.Changed();
   if (dib != nullptr) ::DeleteObject(dib);
   ::DeleteDC(mem);
   ::ReleaseDC(nullptr, screen);
-  return out;
 }
 
 void DesktopWindow::ShowCursor(bool show) {

@@ -3,8 +3,8 @@
 //
 // Full screen it is a topmost borderless pop-up over the virtual screen (every monitor) with the
 // pointer hidden; previewing it is a child of the host window, filling it. Frames run on the
-// message loop of Run: BeginFrame, then MsgWaitForMultipleObjects sleeps out the rest of the
-// frame's period while messages (input) are handled as they come, then EndFrame. A close posts
+// message loop of Run: AppIdle draws, then MsgWaitForMultipleObjects sleeps out the rest of the
+// frame's period while messages (input) are handled as they come (AppIdle with Wait). A close posts
 // the quit request; the loop ends once the frame in progress has run its period, so no frame
 // starts after a close and the form's state stays whole until the frame has returned.
 #pragma once
@@ -54,14 +54,17 @@ class DesktopWindow final : public DesktopHost {
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   TPoint ClientOrigin() const override;
-  TBitmap CaptureScreen(int x, int y, int w, int h) override;
+  void CaptureScreen(int x, int y, TBitmap& into) override;
   void ShowCursor(bool show) override;
   void Close() override;
   void ShowLoadingNotice() override;
   void ReleaseLoadingNotice() override;
   void Present(const TBitmap& work, std::span<const TRect> dirty) override;
+  bool Wait(std::int32_t ms) override;
 
  private:
+  // Handles every waiting message; a quit request is noted, not acted on.
+  void PumpMessages();
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
@@ -85,6 +88,7 @@ class DesktopWindow final : public DesktopHost {
   bool destroying_ = false;
   bool cursor_hidden_ = false;
   bool close_requested_ = false;
+  bool quit_ = false;
   bool host_gone_ = false;
   bool left_down_ = false;
   POINT last_pointer_{};
