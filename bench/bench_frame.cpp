@@ -58,7 +58,6 @@ void BM_Frame(benchmark::State& state) {
   window.BackBitmap = std::make_unique<TBitmap>(w, h);
   window.BackBitmap->Fill(0xFF336699u);
   window.WorkBitmap = std::make_unique<TBitmap>(*window.BackBitmap);
-  window.IconPicture = std::make_unique<TIcon>();
   window.SlotIcon.fill(-1);
   for (int i = 0; i < 20; ++i) {  // the first, whole-buffer frame and the launches
     bool done = true;
@@ -70,7 +69,7 @@ void BM_Frame(benchmark::State& state) {
   for (auto _ : state) {
     bool done = true;
     window.AppIdle(done);
-    for (std::size_t s = 1; s <= 10; ++s) flying += window.SlotIcon[s] >= 0;
+    for (int s = 1; s <= kSlotCount; ++s) flying += window.SlotIcon[s] >= 0;
   }
   const auto frames = static_cast<double>(state.iterations());
   state.counters["icons"] = static_cast<double>(flying) / frames;

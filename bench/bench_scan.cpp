@@ -2,13 +2,23 @@
 // chain of nested folders (which must cost the same per folder at any depth).
 //
 //   bench_scan                      makes its own trees in a temporary folder
-//   bench_scan --make-tree=DIR      only writes the wide tree into DIR (for scan_vs_find.sh)
+//   bench_scan --make-tree=DIR [TOPS [ICON...]]
+//                                   only writes the wide tree into DIR (for scan_vs_find.sh): TOPS
+//                                   top folders of about 6 250 entries each (16 by default); with
+//                                   ICON files given, every other file named like an icon is a
+//                                   hard link to one of them in turn, the rest stay empty
+//   bench_scan --collect=DIR        builds the saver's icon list from DIR as the whole-drive search
+//                                   does (search, load, keep) and prints its time in ms, the icons
+//                                   kept, the bytes they take and the process's peak RSS in KiB
 //   HOVERKIN_SCAN_ROOT=DIR bench_scan   scans DIR instead of a tree of its own
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,19 +26,25 @@
 #include <string_view>
 #include <vector>
 
+#include "ico.h"
 #include "iconcollection.h"
+#include "iconloader.h"
+#include "uniquefd.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using hoverkin::UniqueFd;
 
-// 16 + 16 x 16 + 16 x 16 x 12 = 3 344 folders; 18 files in each middle folder and 30 in each
-// deepest one, four of those named like an icon: 3 344 + 4 608 + 92 160 = 100 112 entries, of
-// which 12 288 are listed.
-void MakeWideTree(const std::string& root) {
+// With 16 tops: 16 + 16 x 16 + 16 x 16 x 12 = 3 344 folders; 18 files in each middle folder and 30
+// in each deepest one, four of those named like an icon: 3 344 + 4 608 + 92 160 = 100 112 entries,
+// of which 12 288 are listed. 80 tops give 500 560 entries.
+void MakeWideTree(const std::string& root, int tops = 16,
+                  const std::vector<std::string>& icons = {}) {
   fs::create_directories(root);
   char name[64];
-  for (int a = 0; a < 16; ++a) {
+  std::size_t next_icon = 0;
+  for (int a = 0; a < tops; ++a) {
     const std::string top = root + "/top" + std::to_string(a);
     fs::create_directory(top);
     for (int b = 0; b < 16; ++b) {
@@ -43,7 +59,11 @@ void MakeWideTree(const std::string& root) {
         fs::create_directory(leaf);
         for (int f = 0; f < 30; ++f) {
           std::snprintf(name, sizeof name, f % 8 == 0 ? "/icon_%03d.ico" : "/image_%03d.png", f);
-          if (FILE* file = std::fopen((leaf + name).c_str(), "w")) std::fclose(file);
+          if (f % 16 == 0 && !icons.empty()) {
+            ::link(icons[next_icon++ % icons.size()].c_str(), (leaf + name).c_str());
+          } else if (FILE* file = std::fopen((leaf + name).c_str(), "w")) {
+            std::fclose(file);
+          }
         }
       }
     }
@@ -52,17 +72,13 @@ void MakeWideTree(const std::string& root) {
 
 // `depth` nested folders "d" with one icon at the bottom, made by handle (deeper than PATH_MAX).
 void MakeChain(const std::string& root, int depth) {
-  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (int i = 0; i < depth && fd >= 0; ++i) {
-    ::mkdirat(fd, "d", 0755);
-    const int child = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(fd);
-    fd = child;
+  UniqueFd fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (int i = 0; i < depth && fd; ++i) {
+    ::mkdirat(fd.get(), "d", 0755);
+    fd = UniqueFd(::openat(fd.get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
-  if (fd < 0) return;
-  const int file = ::openat(fd, "deep.ico", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (file >= 0) ::close(file);
-  ::close(fd);
+  if (!fd) return;
+  const UniqueFd file(::openat(fd.get(), "deep.ico", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
 }
 
 // Removes a chain made by MakeChain, lifting each level up to the root in turn: every step is a
@@ -114,13 +130,44 @@ BENCHMARK(BM_ScanTreeDeep)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// What the saver's whole-drive search does with the tree, timed in this process alone.
+int Collect(const std::string& root) {
+  const auto start = std::chrono::steady_clock::now();
+  hoverkin::TImageList list;
+  list.SetWidth(hoverkin::kIconSize);
+  list.SetHeight(hoverkin::kIconSize);
+  {
+    hoverkin::IconLoadQueue queue(
+        list, [](const std::string& path) { return hoverkin::LoadIconFromFile(path); },
+        hoverkin::kFlyableIcons);
+    hoverkin::ScanIconTree(root + "/",
+                           [&queue](std::string&& path) { return queue.Add(std::move(path)); });
+    queue.Finish();
+  }
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const std::size_t per_icon = static_cast<std::size_t>(hoverkin::kIconSize) * hoverkin::kIconSize *
+                                   sizeof(hoverkin::Pixel) +
+                               hoverkin::kIconSize * hoverkin::kIconSize / 8;
+  std::printf("%.1f %d %zu %ld\n", ms, list.Count(),
+              static_cast<std::size_t>(list.Count()) * per_icon, usage.ru_maxrss);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  constexpr std::string_view kMakeTree = "--make-tree=";
-  if (argc == 2 && std::string_view(argv[1]).starts_with(kMakeTree)) {
-    MakeWideTree(std::string(argv[1] + kMakeTree.size()));
+  constexpr std::string_view kMakeTree = "--make-tree=", kCollect = "--collect=";
+  if (argc >= 2 && std::string_view(argv[1]).starts_with(kMakeTree)) {
+    const int tops = argc >= 3 ? std::atoi(argv[2]) : 16;
+    MakeWideTree(std::string(argv[1] + kMakeTree.size()), tops,
+                 std::vector<std::string>(argv + std::min(argc, 3), argv + argc));
     return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kCollect)) {
+    return Collect(std::string(argv[1] + kCollect.size()));
   }
   benchmark::Initialize(&argc, argv);
 

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# The whole-drive icon search against find(1) on the same tree of about 100 000 entries, both
-# with a warm cache: prints each time and the ratio ScanTree / find (1.0 or less: no slower).
-#   bench/scan_vs_find.sh [BUILD_DIR] [TREE_PARENT]
+# The whole-drive icon search against find(1), both with a warm cache:
+#  1. ScanTree alone on a tree of about 100 000 entries: each time and the ratio ScanTree / find
+#     (1.0 or less: no slower);
+#  2. the whole icon collection (search, load on every core, keep) on a tree of about 500 000
+#     entries where 30 720 files are real icons (hard links to the test fixtures) and 30 720 more
+#     are named like icons but empty: its time against `find -xdev -iname '*ico'` (goal: a ratio
+#     under 2), and its peak memory against the bytes the kept icons take.
+#   bench/scan_vs_find.sh [BUILD_DIR] [TREE_PARENT]     (BIG=0 skips the second part)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 parent=${2:-${TMPDIR:-/tmp}}
 runs=${RUNS:-15}
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DHOVERKIN_CORE_ONLY=ON >/dev/null
 fi
-cmake --build "$build" --target bench_scan >/dev/null
+build "$build" --target bench_scan >/dev/null
 bench="$build/bench/bench_scan"
 
 tree=$(mktemp -d "$parent/scan_vs_find.XXXXXX")
@@ -44,4 +51,48 @@ awk -v e="$entries" -v i="$icons" -v f="$best_find" -v s="$best_scan_ns" 'BEGIN 
   printf "find -name *ico: %.1f ms\n", f / 1e6
   printf "ScanTree:        %.1f ms\n", s / 1e6
   printf "ratio ScanTree/find: %.2f\n", s / f
+}'
+
+[ "${BIG:-1}" = 0 ] && exit 0
+# The real icons go beside the tree first: hard links cannot cross file systems.
+mkdir -p "$tree/icons"
+cp tests/fixtures/ico/*.ico tests/fixtures/alpha/idle.ico "$tree/icons/"
+"$bench" --make-tree="$tree/big" 80 "$tree/icons"/*.ico
+big_entries=$(find "$tree/big" -mindepth 1 | wc -l)
+big_runs=${BIG_RUNS:-5}
+best_of() {  # best wall time in ns of $big_runs runs of the command, after one warming run
+  "$@" >/dev/null
+  local best= start took
+  for _ in $(seq "$big_runs"); do
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    took=$(( $(date +%s%N) - start ))
+    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
+  done
+  echo "$best"
+}
+best_big_find=$(best_of find "$tree/big" -xdev -iname '*ico')
+# Each collection runs in a process of its own, so its peak memory is its own.
+"$bench" --collect="$tree/big" >/dev/null
+best_collect= collect_line=
+for _ in $(seq "$big_runs"); do
+  start=$(date +%s%N)
+  line=$("$bench" --collect="$tree/big")
+  took=$(( $(date +%s%N) - start ))
+  if [ -z "$best_collect" ] || [ "$took" -lt "$best_collect" ]; then
+    best_collect=$took collect_line=$line
+  fi
+done
+read -r _ kept kept_bytes rss_kib <<<"$collect_line"
+# The same program with nothing to collect: its baseline memory.
+empty=$(mktemp -d "$tree/empty.XXXXXX")
+read -r _ _ _ base_kib <<<"$("$bench" --collect="$empty")"
+awk -v e="$big_entries" -v f="$best_big_find" -v c="$best_collect" -v k="$kept" \
+  -v kb="$kept_bytes" -v r="$rss_kib" -v b="$base_kib" 'BEGIN {
+  printf "tree: %d entries; %d icons kept, %.1f MiB of icon pixels and masks\n", e, k, kb / 1048576
+  printf "find -xdev -iname *ico:         %.1f ms\n", f / 1e6
+  printf "icon collection (whole process): %.1f ms\n", c / 1e6
+  printf "ratio collection/find: %.2f (goal: under 2)\n", c / f
+  printf "peak RSS: %.1f MiB = baseline %.1f MiB + %.1f MiB (%.2f x the kept icons)\n",
+    r / 1024, b / 1024, (r - b) / 1024, (r - b) * 1024 / kb
 }'

@@ -5,9 +5,14 @@
 #   x_display_settings [KEY=VALUE...]   the settings file; none at all when no argument is given
 #   x_programs BUILD_DIR   builds hoverkin and xprobe there and sets HOVERKIN and XPROBE
 
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
+# shellcheck source=scripts/xvfb.sh
+source scripts/xvfb.sh
+
 x_programs() {
   [ -f "$1/build.ninja" ] || cmake -S . -B "$1" -G Ninja >/dev/null
-  cmake --build "$1" --target hoverkin xprobe >/dev/null
+  build "$1" --target hoverkin xprobe >/dev/null
   export HOVERKIN=$1/hoverkin XPROBE=$1/tests/e2e/xprobe
 }
 
@@ -16,30 +21,22 @@ x_display_stop() {
     # shellcheck disable=SC2086
     kill $X_STARTED_PIDS 2>/dev/null || true
   fi
-  if [ -n "${X_SERVER_PID:-}" ]; then
-    kill "$X_SERVER_PID" 2>/dev/null || true
-    wait "$X_SERVER_PID" 2>/dev/null || true
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
   fi
   [ -z "${X_WORK:-}" ] || rm -rf "$X_WORK"
 }
 
 x_display_start() {
-  local n
-  for n in $(seq 170 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-  done
   X_WORK=$(mktemp -d "${TMPDIR:-/tmp}/hoverkin-bench.XXXXXX")
-  export XDG_RUNTIME_DIR=$X_WORK/runtime XDG_CONFIG_HOME=$X_WORK/config DISPLAY=:$n
+  export XDG_RUNTIME_DIR=$X_WORK/runtime XDG_CONFIG_HOME=$X_WORK/config
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   mkdir -p "$XDG_CONFIG_HOME"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-  Xvfb "$DISPLAY" -screen 0 "$1x24" -noreset -nolisten tcp >"$X_WORK/xvfb.log" 2>&1 &
-  X_SERVER_PID=$!
   trap x_display_stop EXIT
-  for _ in $(seq 100); do
-    "$XPROBE" top >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  start_xvfb "$X_WORK/xvfb.log" "$1x24" || { cat "$X_WORK/xvfb.log" >&2; return 1; }
+  X_SERVER_PID=$XVFB_PID
   "$XPROBE" pattern || { cat "$X_WORK/xvfb.log" >&2; return 1; }
 }
 

@@ -1,6 +1,6 @@
 # What the Windows build needs that Debian ships only as source: libpng (built here from the
 # Debian source package, against Debian's zlib for MinGW) and GoogleTest (/usr/src/googletest).
-set(HOVERKIN_LIBPNG_SOURCE "" CACHE PATH "libpng source tree (scripts/fetch-libpng.sh)")
+set(HOVERKIN_LIBPNG_SOURCE "" CACHE PATH "libpng source tree (scripts/libpng-source.sh fetches it)")
 if(NOT EXISTS "${HOVERKIN_LIBPNG_SOURCE}/png.h")
   message(FATAL_ERROR "HOVERKIN_LIBPNG_SOURCE must name a libpng source tree")
 endif()
@@ -22,3 +22,6 @@ add_library(PNG::PNG ALIAS hoverkin_png)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# Their own warnings never fail our build: only our code's do.
+set_target_properties(hoverkin_png gtest gtest_main gmock gmock_main PROPERTIES
+                      COMPILE_WARNING_AS_ERROR OFF)

@@ -19,5 +19,7 @@ target_include_directories(hoverkin_libpng SYSTEM PUBLIC ${src} ${CMAKE_BINARY_D
 target_compile_definitions(hoverkin_libpng PRIVATE PNG_ARM_NEON_OPT=0 PNG_MIPS_MSA_OPT=0
                                                    PNG_POWERPC_VSX_OPT=0)
 target_link_libraries(hoverkin_libpng PUBLIC ZLIB::ZLIB m)
+# Not our code: its warnings are not ours to fix, even where our scripts make warnings errors.
+set_target_properties(hoverkin_libpng PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 add_library(PNG::PNG ALIAS hoverkin_libpng)
 unset(src)

@@ -6,37 +6,27 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config clang-format  # build
   clang libclang-rt-14-dev                    # libFuzzer targets
-  dpkg-dev zlib1g-dev                         # libpng's source, built for the fuzz targets
+  dpkg-dev zlib1g-dev                         # libpng's source, built for fuzz and Windows
   qt6-base-dev libx11-dev libxext-dev libxss-dev libxcb1-dev libxfixes-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick procps
-  openbox wmctrl                              # a window manager for the saver to live under
+  openbox wmctrl                              # a window manager for the saver and the dialog
   xserver-xorg-core xserver-xorg-video-dummy  # an X server with monitor power saving
   fonts-ipafont-gothic                        # the Japanese gothic font of the interface
-  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev  # the Windows build, run under Wine
+  xscreensaver xsecurelock xss-lock xautolock # the screen-saver daemons and lockers we run under
+  dpkg-dev file lintian man-db                # the Debian package: cpack's shlibdeps, its checks
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev     # the Windows build...
+  wine wine64                                 # ...run under Wine
 )
-
-# The Windows build compiles libpng from Debian's source package (apt-get source), which needs a
-# deb-src entry for the mirror the system already uses.
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-src_list=/etc/apt/sources.list.d/hoverkin-deb-src.sources
-need_update=""
-if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$release" | $sudo tee "$src_list" >/dev/null
-  need_update=1
-fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
   echo "Installing: ${missing[*]}"
   $sudo apt-get update
-  need_update=""
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-[ -z "$need_update" ] || $sudo apt-get update >/dev/null

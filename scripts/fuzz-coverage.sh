@@ -6,6 +6,7 @@
 #   scripts/fuzz-coverage.sh [target [corpus folder...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 libpng_source=$(scripts/libpng-source.sh build-fuzz/libpng)
 flags="-fprofile-instr-generate -fcoverage-mapping"
 # Unoptimised: counters then stay exact across libpng's longjmp error exits.
@@ -20,7 +21,7 @@ else
   targets=$(find fuzz -maxdepth 1 -name 'fuzz_*.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
 fi
 given=("$@")
-cmake --build build-fuzz-cov --target $targets >/dev/null
+build build-fuzz-cov --target $targets >/dev/null
 llvm=$(ls -d /usr/lib/llvm-* | sort -V | tail -n1)/bin
 for t in $targets; do
   corpora=("${given[@]}")

@@ -20,30 +20,21 @@ fi
 
 out=$PWD/build/run
 mkdir -p "$out"
-number=90
-while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
-  number=$((number + 1))
-done
-export DISPLAY=:$number
 runtime=$(mktemp -d)
 chmod 0700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 
+source scripts/xvfb.sh
+XVFB_PID=""
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}" $XVFB_PID; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$runtime"
 }
 trap cleanup EXIT
 
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -noreset -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || {
+start_xvfb "$out/xvfb.log" 1024x768x24 || {
   echo "Xvfb did not start; see $out/xvfb.log" >&2
   exit 1
 }

@@ -2,24 +2,31 @@
 # Installs what is missing, builds, and runs every test: all tests on the normal build (the
 # end-to-end ones each start their own Xvfb), the core tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, and the Windows build under Wine
-# (its core tests, then the program itself on an Xvfb of its own).
+# (its core tests, then the program itself on an Xvfb of its own). The whole tree is also
+# built, not tested, at Release with GCC and with clang: a warning of either compiler fails.
+# HOVERKIN_JOBS limits how many jobs every build and test run uses (default: all processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-jobs=$(nproc)
+source scripts/common.sh
+jobs=$HOVERKIN_JOBS
 
 scripts/build.sh
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOVERKIN_SANITIZE=ON \
-  -DHOVERKIN_CORE_ONLY=ON >/dev/null
-cmake --build build-asan --target core_tests
+configure build-release -DCMAKE_BUILD_TYPE=Release
+build build-release
+configure build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++
+build build-clang
+configure build-asan -DCMAKE_BUILD_TYPE=Debug -DHOVERKIN_SANITIZE=ON -DHOVERKIN_CORE_ONLY=ON
+build build-asan --target core_tests
 # The fuzz build compiles libpng from Debian's source with the same instrumentation (fetched once
 # into the build tree).
 libpng_source=$(scripts/libpng-source.sh build-fuzz/libpng)
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DHOVERKIN_FUZZ=ON -DHOVERKIN_CORE_ONLY=ON \
-  -DHOVERKIN_LIBPNG_SOURCE="$libpng_source" >/dev/null
+  -DHOVERKIN_LIBPNG_SOURCE="$libpng_source"
 fuzzers=$(find fuzz -maxdepth 1 -name 'fuzz_*.cpp' -printf '%f\n' | sed 's/\.cpp$//')
-[ -z "$fuzzers" ] || cmake --build build-fuzz --target $fuzzers
+[ -z "$fuzzers" ] || build build-fuzz --target $fuzzers
 
 status=0
 echo "== core tests under ASan/UBSan"

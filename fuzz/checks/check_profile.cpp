@@ -97,15 +97,20 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// What the writer must refuse, by its documented rule.
-bool MustRefuse(std::string_view section, std::string_view key, std::string_view value) {
+// What the writer must refuse by its documented rule, as the errno it gives: EINVAL for what
+// could not be read back as this one key, ENAMETOOLONG for a value longer than a read returns
+// whole; 0 for a write it must accept.
+int Refusal(std::string_view section, std::string_view key, std::string_view value) {
   section = Trim(section);
   key = Trim(key);
   const auto has = [](std::string_view s, std::string_view chars) {
     return s.find_first_of(chars) != std::string_view::npos;
   };
-  return has(section, "\r\n]") || key.empty() || has(key, "\r\n=") || key.front() == ';' ||
-         key.front() == '[' || has(value, "\r\n");
+  if (has(section, "\r\n]") || key.empty() || has(key, "\r\n=") || key.front() == ';' ||
+      key.front() == '[' || has(value, "\r\n")) {
+    return EINVAL;
+  }
+  return value.size() > kMaxValueBytes ? ENAMETOOLONG : 0;
 }
 
 struct Name {
@@ -208,11 +213,12 @@ std::string CheckProfileInput(Input data) {
     if (folder.Entries() != (old || written ? 1 : 0)) return "a temporary file was left behind";
     const auto now = Slurp(path);
     if (!written) {
-      if (error != EINVAL || !MustRefuse(section, key, value)) return "a sound write failed";
+      const int refusal = Refusal(section, key, value);
+      if (refusal == 0 || error != (i % 2 == 1 ? refusal : EINVAL)) return "a sound write failed";
       if (now != old) return "a refused write changed the file";
       continue;
     }
-    if (MustRefuse(section, key, value)) return "a write that cannot read back was accepted";
+    if (Refusal(section, key, value) != 0) return "a write that cannot read back was accepted";
     if (!now) return "the written file is missing";
 
     // The change is one line: the old text differs from the new in at most one line's content.

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "displayscale.h"
 #include "errorpolicy.h"
 #include "exposewatch.h"
 #include "keepontop.h"
@@ -34,6 +35,16 @@ QRect ScreenGeometry() {
   }
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry() : QRect();
+}
+
+// The core works in the screen's pixels; where Qt scales (a device pixel ratio above 1) its
+// geometry is in scaled units.
+int ToPixels(const QWidget& widget, int units) {
+  return qRound(units * widget.devicePixelRatioF());
+}
+QRectF ToPixels(const QWidget& widget, const QRectF& units) {
+  const qreal ratio = widget.devicePixelRatioF();
+  return {units.x() * ratio, units.y() * ratio, units.width() * ratio, units.height() * ratio};
 }
 
 }  // namespace
@@ -120,16 +131,16 @@ void DesktopView::Start() {
 // DesktopHost ----------------------------------------------------------------------------------
 
 int DesktopView::Width() const {
-  return width();
+  return ToPixels(*this, width());
 }
 int DesktopView::Height() const {
-  return height();
+  return ToPixels(*this, height());
 }
 int DesktopView::ScreenWidth() const {
-  return ScreenGeometry().width();
+  return ToPixels(*this, Embedded() ? width() : ScreenGeometry().width());
 }
 int DesktopView::ScreenHeight() const {
-  return ScreenGeometry().height();
+  return ToPixels(*this, Embedded() ? height() : ScreenGeometry().height());
 }
 
 TPoint DesktopView::ClientOrigin() const {
@@ -150,7 +161,10 @@ std::unique_ptr<TBitmap> DesktopView::NewFrameBuffer(int w, int h) {
 }
 
 void DesktopView::CaptureScreen(int x, int y, TBitmap& into) {
-  if (Display* display = QtDisplay()) {
+  if (Embedded()) {
+    Draw(into, 0, 0, options_.photograph(into.Width(), into.Height()));
+    into.Changed();
+  } else if (Display* display = QtDisplay()) {
     CaptureRootInto(display, x, y, into);
   } else {
     into.Fill(kBlack);
@@ -184,6 +198,7 @@ void DesktopView::Terminate() {
 }
 
 void DesktopView::ShowLoadingNotice() {
+  if (Embedded()) return;  // a window of its own would lie above the daemon's
   if (!notice_) notice_ = new TfrmLoad();
   notice_->ShowAndPaint();
 }
@@ -202,8 +217,12 @@ void DesktopView::Present(const TBitmap& work, std::span<const TRect> dirty) {
   }
   Wrap(&work);  // what a paint event paints from
   QRegion region;
+  const qreal ratio = devicePixelRatioF();
   for (const TRect& r : dirty) {
-    if (!r.Empty()) region += QRect(r.Left, r.Top, r.Width(), r.Height());
+    if (!r.Empty()) {
+      region += QRectF(r.Left / ratio, r.Top / ratio, r.Width() / ratio, r.Height() / ratio)
+                    .toAlignedRect();
+    }
   }
   region &= rect();
   // Painted and sent to the server now; the backing store sends only this region.
@@ -225,6 +244,10 @@ void DesktopView::Exposed(std::span<const TRect> rects) {
   // The frame buffer is whole whenever events are handled: in a frame's wait or between frames.
   const TBitmap* work = form_ ? form_->WorkBitmap.get() : nullptr;
   if (work && presenter_) presenter_->Put(*work, rects);
+}
+
+int DesktopView::DisplayScale() const {
+  return hoverkin::DisplayScale(QtDisplay(), devicePixelRatioF());
 }
 
 // Events ---------------------------------------------------------------------------------------
@@ -270,9 +293,10 @@ void DesktopView::paintEvent(QPaintEvent* event) {
   Wrap(form_ ? form_->WorkBitmap.get() : nullptr);
   QRegion black = event->region();
   if (!frame_.isNull()) {
-    for (const QRect& r : event->region() & frame_.rect())
-      painter.drawImage(r.topLeft(), frame_, r);
-    black -= frame_.rect();
+    const QRect frame(QPoint(0, 0), frame_.deviceIndependentSize().toSize());
+    for (const QRect& r : event->region() & frame)
+      painter.drawImage(QRectF(r), frame_, ToPixels(*this, QRectF(r)));
+    black -= frame;
   }
   for (const QRect& r : black) painter.fillRect(r, Qt::black);
 }
@@ -307,6 +331,7 @@ void DesktopView::Wrap(const TBitmap* work) {
   const auto* bits = reinterpret_cast<const uchar*>(work->Bits());
   frame_ = QImage(bits, work->Width(), work->Height(), static_cast<qsizetype>(work->Width()) * 4,
                   QImage::Format_RGB32);
+  frame_.setDevicePixelRatio(devicePixelRatioF());  // one frame pixel, one screen pixel
 }
 
 }  // namespace hoverkin

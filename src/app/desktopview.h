@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,10 @@ class DesktopView : public QWidget, public DesktopHost {
     XWindowId preview_host = 0;
     // ParamStr(1), which tells the icon collection a preview run.
     std::string first_argument;
+    // Set when the window draws for a screen-saver daemon inside its window (preview_host): the
+    // backdrop is that window's size and `photograph(w, h)` gives its picture, and no loading
+    // notice is shown.
+    std::function<TBitmap(int w, int h)> photograph = {};
   };
 
   // Creates the window, not yet shown: borderless over the whole X screen (every monitor) and
@@ -58,6 +63,7 @@ class DesktopView : public QWidget, public DesktopHost {
 
   TDesktopWindow& Form() { return *form_; }
   bool Previewing() const { return options_.preview_host != 0; }
+  bool Embedded() const { return static_cast<bool>(options_.photograph); }
 
   // FormShow while the window is not yet on the screen (so the screen capture never holds it),
   // then the window comes up and the frames start. Does nothing more once a close was requested.
@@ -84,6 +90,7 @@ class DesktopView : public QWidget, public DesktopHost {
   void ReleaseLoadingNotice() override;
   void Present(const TBitmap& work, std::span<const TRect> dirty) override;
   bool Wait(std::int32_t ms) override;
+  int DisplayScale() const override;
 
  protected:
   bool event(QEvent* event) override;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <cstdio>
 #include <new>
 
@@ -23,12 +25,24 @@ void WriteToStderr(const QString& text) {
 void RunBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
   QMessageBox box(icon, caption, text, QMessageBox::Ok);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  // The box takes the keyboard once it is up, and gives it back to the window that had it, also
+  // where no window manager does either.
+  const QPointer<QWidget> previous = QApplication::activeWindow();
+  QTimer::singleShot(0, &box, [&box] { box.activateWindow(); });
   box.exec();
+  if (previous && previous->isVisible()) previous->activateWindow();
 }
 
 ErrorBoxHook& Hook() {
   static ErrorBoxHook hook;
   return hook;
+}
+
+// The error's reason underneath, " (...)", where it has one: for stderr, never for a box.
+QString ReasonSuffix(const std::exception& error) {
+  const auto* own = dynamic_cast<const Exception*>(&error);
+  if (!own || own->Reason().empty()) return {};
+  return QStringLiteral(" (") + QString::fromLocal8Bit(own->Reason()) + QStringLiteral(")");
 }
 
 }  // namespace
@@ -47,7 +61,7 @@ QString ErrorClassName(const std::exception& error) {
 
 void ShowHandlerError(const std::exception& error) {
   const QString message = QString::fromUtf8(error.what()) + QStringLiteral(".");
-  WriteToStderr(ApplicationTitle() + QStringLiteral(": ") + message);
+  WriteToStderr(ApplicationTitle() + QStringLiteral(": ") + message + ReasonSuffix(error));
   if (Hook()) {
     Hook()(ApplicationTitle(), message);
   } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -61,7 +75,7 @@ void ReportFatalError(const std::exception& error) {
                              : QStringLiteral("hoverkin");
   const QString text = QStringLiteral("Exception %1 in module %2.\n%3.")
                            .arg(ErrorClassName(error), module, QString::fromUtf8(error.what()));
-  WriteToStderr(kLastResortCaption + QStringLiteral(": ") + text);
+  WriteToStderr(kLastResortCaption + QStringLiteral(": ") + text + ReasonSuffix(error));
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     RunBox(QMessageBox::Critical, kLastResortCaption, text);
   }

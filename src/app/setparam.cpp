@@ -29,6 +29,7 @@
 #include "radiogroup.h"
 #include "resources.h"
 #include "settings.h"
+#include "trackbar.h"
 
 namespace hoverkin {
 namespace {
@@ -41,10 +42,6 @@ std::string CurrentFolder() {
   std::error_code error;
   const auto folder = std::filesystem::current_path(error);
   return error ? std::string("/") : folder.string();
-}
-
-std::int32_t DefaultOf(std::string_view key) {
-  return Setting(key).default_int;
 }
 
 }  // namespace
@@ -110,9 +107,9 @@ void TSpotSet::CreateComponents(const std::vector<std::string>& drives) {
   Label5 = label(TabSheet1, "Label5", "アイコンが飛ぶスピード", 10, 12);
   Label1 = label(TabSheet1, "Label1", "速い", 24, 50);
   Label2 = label(TabSheet1, "Label2", "遅い", 243, 50);
-  SpeedSet = Component(new QSlider(Qt::Horizontal, TabSheet1), "SpeedSet");
+  SpeedSet = Component(new TTrackBar(TabSheet1), "SpeedSet");
   SpeedSet->setGeometry(s.Rect(16, 68, 265, 37));
-  SpeedSet->setRange(Setting("Speed").dialog_min, Setting("Speed").dialog_max);
+  SpeedSet->setRange(kSpeed.dialog_min, kSpeed.dialog_max);
   SpeedSet->setSingleStep(5);
   SpeedSet->setPageStep(10);
   SpeedSet->setTickPosition(QSlider::TicksBelow);
@@ -232,20 +229,17 @@ QObject* TSpotSet::FindComponent(const QString& name) const {
 
 void TSpotSet::FormCreate(QObject*) {
   const TIniFile ini(settings_path_);
-  const std::string_view section = kSettingsSection;
-  SpeedSet->setValue(ini.ReadInteger(section, "Speed", DefaultOf("Speed")));
-  SpeedGear->SetItemIndex(ini.ReadInteger(section, "SpeedGear", DefaultOf("SpeedGear")));
-  CheckKey->setChecked(ini.ReadBool(section, "StopOnKey", DefaultOf("StopOnKey") != 0));
-  CheckMouseMove->setChecked(
-      ini.ReadBool(section, "StopOnMouseMove", DefaultOf("StopOnMouseMove") != 0));
-  CheckMouseClick->setChecked(
-      ini.ReadBool(section, "StopOnMouseClick", DefaultOf("StopOnMouseClick") != 0));
-  IconSelect->SetItemIndex(ini.ReadInteger(section, "IconSelect", DefaultOf("IconSelect")));
-  BackState->SetItemIndex(ini.ReadInteger(section, "BackState", DefaultOf("BackState")));
-  Footmark->SetItemIndex(ini.ReadInteger(section, "Footmark", DefaultOf("Footmark")));
-  const std::string active_page =
-      ini.ReadString(section, "ActivePage", Setting("ActivePage").default_text);
-  const std::string icon_dir = ini.ReadString(section, "IconDir", Setting("IconDir").default_text);
+  // The dialog's reads, in this order: ActivePage before IconDir.
+  SpeedSet->setValue(ReadSetting(ini, kSpeed));
+  SpeedGear->SetItemIndex(ReadSetting(ini, kSpeedGear));
+  CheckKey->setChecked(ReadSetting(ini, kStopOnKey));
+  CheckMouseMove->setChecked(ReadSetting(ini, kStopOnMouseMove));
+  CheckMouseClick->setChecked(ReadSetting(ini, kStopOnMouseClick));
+  IconSelect->SetItemIndex(ReadSetting(ini, kIconSelect));
+  BackState->SetItemIndex(ReadSetting(ini, kBackState));
+  Footmark->SetItemIndex(ReadSetting(ini, kFootmark));
+  const std::string active_page = ReadSetting(ini, kActivePage);
+  const std::string icon_dir = ReadSetting(ini, kIconDir);
 
   // A name that finds no page leaves the page of the form, TabSheet4.
   auto* page = qobject_cast<TTabSheet*>(FindComponent(QString::fromStdString(active_page)));
@@ -301,17 +295,17 @@ void TSpotSet::OkButtonClick(QObject*) {
     CheckMouseMove->setChecked(true);
   }
   TIniFile ini(settings_path_);
-  const std::string_view section = kSettingsSection;
-  ini.WriteInteger(section, "Speed", SpeedSet->value());
-  ini.WriteInteger(section, "SpeedGear", SpeedGear->ItemIndex());
-  ini.WriteBool(section, "StopOnKey", CheckKey->isChecked());
-  ini.WriteBool(section, "StopOnMouseMove", CheckMouseMove->isChecked());
-  ini.WriteBool(section, "StopOnMouseClick", CheckMouseClick->isChecked());
-  ini.WriteInteger(section, "IconSelect", IconSelect->ItemIndex());
-  ini.WriteString(section, "IconDir", DirectoryListBox1->Directory());
-  ini.WriteInteger(section, "BackState", BackState->ItemIndex());
-  ini.WriteInteger(section, "Footmark", Footmark->ItemIndex());
-  ini.WriteString(section, "ActivePage", PageControl1->ActivePage()->objectName().toStdString());
+  // The writes, in the table's order.
+  WriteSetting(ini, kSpeed, SpeedSet->value());
+  WriteSetting(ini, kSpeedGear, SpeedGear->ItemIndex());
+  WriteSetting(ini, kStopOnKey, CheckKey->isChecked());
+  WriteSetting(ini, kStopOnMouseMove, CheckMouseMove->isChecked());
+  WriteSetting(ini, kStopOnMouseClick, CheckMouseClick->isChecked());
+  WriteSetting(ini, kIconSelect, IconSelect->ItemIndex());
+  WriteSetting(ini, kIconDir, DirectoryListBox1->Directory());
+  WriteSetting(ini, kBackState, BackState->ItemIndex());
+  WriteSetting(ini, kFootmark, Footmark->ItemIndex());
+  WriteSetting(ini, kActivePage, PageControl1->ActivePage()->objectName().toStdString());
   close();
 }
 

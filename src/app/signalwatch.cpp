@@ -12,14 +12,15 @@ namespace hoverkin {
 
 namespace {
 
-int pipe_fds[2] = {-1, -1};
+// The write end, for the handler (which can touch nothing but a plain int).
+int signal_write_fd = -1;
 std::atomic<bool> end_at_once{false};
 
 void OnSignal(int) {
   if (end_at_once.load()) _exit(0);
   const int saved = errno;
   const char byte = 1;
-  [[maybe_unused]] const auto written = write(pipe_fds[1], &byte, 1);
+  [[maybe_unused]] const auto written = write(signal_write_fd, &byte, 1);
   errno = saved;
 }
 
@@ -35,8 +36,12 @@ void Install(void (*handler)(int)) {
 }  // namespace
 
 SignalWatch::SignalWatch(QObject* parent) : QObject(parent) {
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipe_fds) != 0) return;
-  notifier_ = std::make_unique<QSocketNotifier>(pipe_fds[0], QSocketNotifier::Read);
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) return;
+  read_end_.reset(fds[0]);
+  write_end_.reset(fds[1]);
+  signal_write_fd = write_end_.get();
+  notifier_ = std::make_unique<QSocketNotifier>(read_end_.get(), QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, &SignalWatch::Drain);
   Install(OnSignal);
 }
@@ -44,10 +49,8 @@ SignalWatch::SignalWatch(QObject* parent) : QObject(parent) {
 SignalWatch::~SignalWatch() {
   if (!notifier_) return;
   Install(SIG_DFL);
+  signal_write_fd = -1;
   notifier_.reset();
-  close(pipe_fds[0]);
-  close(pipe_fds[1]);
-  pipe_fds[0] = pipe_fds[1] = -1;
 }
 
 EndAtOnceOnSignal::EndAtOnceOnSignal() {
@@ -61,7 +64,7 @@ EndAtOnceOnSignal::~EndAtOnceOnSignal() {
 void SignalWatch::Drain() {
   char buffer[64];
   bool any = false;
-  while (read(pipe_fds[0], buffer, sizeof buffer) > 0) any = true;
+  while (read(read_end_.get(), buffer, sizeof buffer) > 0) any = true;
   if (any) emit terminationRequested();
 }
 

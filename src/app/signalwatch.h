@@ -6,6 +6,8 @@
 #include <QSocketNotifier>
 #include <memory>
 
+#include "uniquefd.h"
+
 namespace hoverkin {
 
 class SignalWatch : public QObject {
@@ -24,6 +26,7 @@ class SignalWatch : public QObject {
  private:
   void Drain();
 
+  UniqueFd read_end_, write_end_;  // the self-pipe
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 

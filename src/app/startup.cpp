@@ -1,7 +1,9 @@
 #include "startup.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,12 +11,15 @@
 #include "application.h"
 #include "cmdline.h"
 #include "desktopview.h"
+#include "embedded.h"
 #include "errorpolicy.h"
 #include "hostwatch.h"
+#include "programicon.h"
 #include "rtl.h"
 #include "setparam.h"
 #include "settings.h"
 #include "signalwatch.h"
+#include "usage.h"
 #include "x11display.h"
 #include "x11singleinstance.h"
 #include "x11windows.h"
@@ -47,16 +52,17 @@ int RunDesktop(DesktopView& view, SignalWatch& terminations) {
   return QCoreApplication::exec();
 }
 
-int RunSaver(const Arguments& args, SignalWatch& terminations) {
+int RunSaver(const Arguments& args, const StartUp& run, SignalWatch& terminations) {
   // One full-screen saver per screen, even for starts at the same instant: the claim is taken
   // before the window exists, and a start that finds it taken ends as if it had found the window.
   const SaverClaim claim(QtDisplay());
   if (!claim.Held()) return 0;
   DesktopView view({SettingsFilePath(), 0, args[1]});
+  view.Form().ApplySettingOverrides(run.overrides);
   return RunDesktop(view, terminations);
 }
 
-int RunPreview(const Arguments& args, SignalWatch& terminations) {
+int RunPreview(const Arguments& args, const StartUp& run, SignalWatch& terminations) {
   Display* display = QtDisplay();
   if (display && TopLevelWindowOfClassExists(display, kSaverWindowClass)) return 0;
   const auto host = static_cast<XWindowId>(PreviewHostFromArgument(args[2]));
@@ -71,6 +77,7 @@ int RunPreview(const Arguments& args, SignalWatch& terminations) {
   DesktopView view({SettingsFilePath(), host, args[1]});
   view.setGeometry(0, 0, geometry->width, geometry->height);
   TDesktopWindow& form = view.Form();
+  form.ApplySettingOverrides(run.overrides);
   form.StopOnKey = false;
   form.StopOnMouseMove = false;
   form.StopOnMouseClick = false;
@@ -85,6 +92,8 @@ int RunSettings(SignalWatch& terminations) {
   QObject::connect(&terminations, &SignalWatch::terminationRequested,
                    [] { QCoreApplication::exit(0); });
   dialog.show();
+  // Nothing else gives a new window the keyboard where no window manager runs.
+  dialog.activateWindow();
   return QCoreApplication::exec();
 }
 
@@ -98,17 +107,28 @@ int RunPassword(SignalWatch& terminations) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  // Before anything else, arguments included: is a saver window open already?
+  const Arguments args(argc, argv);
+  const std::vector<std::string> switches(argv + std::min(argc, 1), argv + argc);
+  const StartUp run = ReadCommandLine(switches, std::getenv("XSCREENSAVER_WINDOW"));
+  // Asked for by a person at a terminal: no display needed, no saver started.
+  if (run.mode == Mode::Help || run.mode == Mode::Version) {
+    std::fputs(run.mode == Mode::Help ? UsageText(HOVERKIN_VERSION).c_str()
+                                      : "hoverkin " HOVERKIN_VERSION "\n",
+               stdout);
+    return 0;
+  }
+  // Is a saver window open already? (A daemon's window draws beside it: the daemon decides.)
   if (DisplayConnection display = OpenDisplay()) {
-    if (TopLevelWindowOfClassExists(display.get(), kSaverWindowClass) ||
-        SaverClaimed(display.get())) {
+    if (run.mode != Mode::Embedded &&
+        (TopLevelWindowOfClassExists(display.get(), kSaverWindowClass) ||
+         SaverClaimed(display.get()))) {
       return 0;
     }
   } else {
     Complain("cannot open the X display \"" + DisplayName() + "\"");
     return kFatalExitCode;
   }
-  const Arguments args(argc, argv);
+  for (const std::string& warning : run.warnings) Complain(warning);
 
   // An X11 program: it runs on X (XWayland included) whatever platform the desktop suggests to Qt
   // programs; the display is the one just reached.
@@ -127,20 +147,25 @@ int RunProgram(int argc, char** argv) {
   char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : program_name, nullptr};
   int qt_argc = 1;
   HoverkinApplication app(qt_argc, qt_argv);
+  QApplication::setWindowIcon(ProgramIcon());
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close decides
   EndQuietlyWhenDisplayIsLost();
   SignalWatch terminations;
 
   try {
-    switch (ModeFromArgument(args[1])) {
+    switch (run.mode) {
       case Mode::Settings:
         return RunSettings(terminations);
       case Mode::Password:
         return RunPassword(terminations);
       case Mode::Preview:
-        return RunPreview(args, terminations);
+        return RunPreview(args, run, terminations);
+      case Mode::Embedded:
+        return RunEmbedded(run, args[1], terminations);
       case Mode::Saver:
-        return RunSaver(args, terminations);
+      case Mode::Help:
+      case Mode::Version:
+        return RunSaver(args, run, terminations);
     }
   } catch (const std::exception& error) {
     // A signal while the box is up ends the run as dismissing the box would.

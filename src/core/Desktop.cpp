@@ -1,6 +1,8 @@
 // TDesktopWindow: creation, the show sequence, input and destruction.
 #include "Desktop.h"
 
+#include <algorithm>
+
 #include "cmdline.h"
 #include "ico.h"
 #include "inifile.h"
@@ -60,24 +62,22 @@ void TDesktopWindow::FormCreate() {
   }
   {
     TIniFile ini(settings_path_);
-    const auto section = kSettingsSection;
-    Speed = ini.ReadInteger(section, "Speed", Setting("Speed").default_int);
-    SpeedGear = ini.ReadInteger(section, "SpeedGear", Setting("SpeedGear").default_int);
-    StopOnKey = ini.ReadBool(section, "StopOnKey", Setting("StopOnKey").default_int != 0);
-    StopOnMouseMove =
-        ini.ReadBool(section, "StopOnMouseMove", Setting("StopOnMouseMove").default_int != 0);
-    StopOnMouseClick =
-        ini.ReadBool(section, "StopOnMouseClick", Setting("StopOnMouseClick").default_int != 0);
-    IconSelect = ini.ReadInteger(section, "IconSelect", Setting("IconSelect").default_int);
-    BackState = ini.ReadInteger(section, "BackState", Setting("BackState").default_int);
-    Footmark = ini.ReadInteger(section, "Footmark", Setting("Footmark").default_int);
-    IconDir = ini.ReadString(section, "IconDir", Setting("IconDir").default_text);
+    // The saver's reads, in this order; ActivePage is the dialog's alone.
+    Speed = ReadSetting(ini, kSpeed);
+    SpeedGear = ReadSetting(ini, kSpeedGear);
+    StopOnKey = ReadSetting(ini, kStopOnKey);
+    StopOnMouseMove = ReadSetting(ini, kStopOnMouseMove);
+    StopOnMouseClick = ReadSetting(ini, kStopOnMouseClick);
+    IconSelect = ReadSetting(ini, kIconSelect);
+    BackState = ReadSetting(ini, kBackState);
+    Footmark = ReadSetting(ini, kFootmark);
+    IconDir = ReadSetting(ini, kIconDir);
   }
   FrameCount = 0;
 }
 
 void TDesktopWindow::FormShow() {
-  IconPicture = std::make_unique<TIcon>();
+  scale_ = std::clamp(host_.DisplayScale(), 1, kMaxDisplayScale);
   BuildBackdrop();
   const bool preview = IsPreviewArgument(first_argument_);
   // The notice stands while the disk is searched; the built-in icons alone take no time that a
@@ -105,7 +105,6 @@ void TDesktopWindow::FormMouseMove() {
 void TDesktopWindow::FormDestroy() {
   BackBitmap.reset();
   WorkBitmap.reset();
-  IconPicture.reset();
   IconList.reset();
   if (cursor_hidden_) {
     host_.ShowCursor(true);

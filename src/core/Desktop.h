@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "cmdline.h"
+#include "iconcollection.h"
 #include "imagelist.h"
 #include "rtl.h"
 
@@ -61,6 +63,9 @@ class DesktopHost {
   // milliseconds (ms > 0), sleeping while none come; may return sooner. False when the program
   // is ending and the frame is to wait no longer. Never starts a frame.
   virtual bool Wait(std::int32_t ms) = 0;
+  // The display's integer scale (1 at 96 dpi, 2 at 192 dpi): icons are drawn kIconSize times this
+  // many pixels wide, and flights are worked out in the window's size divided by it.
+  virtual int DisplayScale() const { return 1; }
 };
 
 // One of the form's invisible image components holding a built-in icon.
@@ -68,6 +73,9 @@ struct TImage {
   std::string Name;
   TIcon Picture;
 };
+
+// How many icons fly at once: the slots are numbered 1 to kSlotCount.
+inline constexpr int kSlotCount = 10;
 
 class TDesktopWindow {
  public:
@@ -80,17 +88,17 @@ class TDesktopWindow {
   TDesktopWindow(const TDesktopWindow&) = delete;
   TDesktopWindow& operator=(const TDesktopWindow&) = delete;
 
-  // Fields, in declaration order. The slot arrays are indexed by slot 1 to 10 (index 0 unused).
+  // Fields, in declaration order. The slot arrays are indexed by slot 1 to kSlotCount (index 0
+  // unused).
   TImage Image1, Image2, Image3, Image4, Image5, Image6, Image7, Image8, Image9, Image0;
   std::unique_ptr<TBitmap> BackBitmap;
   std::unique_ptr<TBitmap> WorkBitmap;
-  std::unique_ptr<TIcon> IconPicture;
   std::string IconDir;
-  std::array<std::int16_t, 11> SlotIcon{};
-  std::array<std::int16_t, 11> SlotX{};
-  std::array<std::int16_t, 11> SlotY{};
-  std::array<std::int8_t, 11> SlotDX{};
-  std::array<std::int8_t, 11> SlotDY{};
+  std::array<std::int16_t, kSlotCount + 1> SlotIcon{};
+  std::array<std::int16_t, kSlotCount + 1> SlotX{};
+  std::array<std::int16_t, kSlotCount + 1> SlotY{};
+  std::array<std::int8_t, kSlotCount + 1> SlotDX{};
+  std::array<std::int8_t, kSlotCount + 1> SlotDY{};
   std::int32_t BackState = 0;
   std::int32_t Footmark = 0;
   std::int32_t IconSelect = 0;
@@ -114,14 +122,23 @@ class TDesktopWindow {
   void FormDestroy();
   void FormShow();
 
+  // Settings given on the command line for this run, over those FormCreate read (after it).
+  void ApplySettingOverrides(std::span<const SettingOverride> overrides);
+
+  // The window's size has changed after the show: the backdrop and the frame buffer are made anew
+  // at the host's new size (the host's capture answers for the new size).
+  void Resized();
+
   // True from the start of AppIdle to its return: a close asked for meanwhile takes effect after.
   bool InFrame() const { return in_frame_; }
 
   // Further methods.
-  void ScanTree(const std::string& Path, std::vector<std::string>& List);
-  void ScanFolder(const std::string& Path, std::vector<std::string>& List);
-  // One flight step of slot 1..10 (others are ignored): launch an empty slot or move/empty an
-  // occupied one, reading the window's size afresh. A window under 33 pixels in either direction
+  // The scans give each path found to List (AppendTo(a vector) collects them).
+  void ScanTree(const std::string& Path, const FoundPath& List);
+  void ScanFolder(const std::string& Path, const FoundPath& List);
+  // One flight step of slot 1..kSlotCount (others are ignored): launch an empty slot or move/empty
+  // an occupied one, reading the window's size afresh; positions and sizes are in logical pixels
+  // (the window's size divided by Scale()). A window under 33 pixels in either direction
   // has no room for a launch: an empty slot then stays empty without drawing. Positions and icon
   // indices stay within 16 bits (larger windows fly within 32767 pixels, only the first 32768
   // icons fly); a step divisor of 0 counts as 1.
@@ -129,6 +146,9 @@ class TDesktopWindow {
 
   // The image component of that name ("Image0".."Image9"), or null.
   const TImage* FindComponent(std::string_view name) const;
+
+  // The display scale the first show took from the host (1 until then): pixels per logical pixel.
+  int Scale() const { return scale_; }
 
  private:
   // FormShow's steps, by concern.
@@ -149,6 +169,7 @@ class TDesktopWindow {
   std::uint32_t preview_wnd_;
   std::string first_argument_;
   bool cursor_hidden_ = false;
+  int scale_ = 1;
 
   // Frame loop state.
   bool in_frame_ = false;

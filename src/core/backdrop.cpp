@@ -107,4 +107,8 @@ void TDesktopWindow::BuildBackdrop() {
   back.Changed();
 }
 
+void TDesktopWindow::Resized() {
+  if (BackBitmap) BuildBackdrop();
+}
+
 }  // namespace hoverkin

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "bmpinfo.h"
 #include "errors.h"
 #include "pagememory.h"
 
@@ -168,15 +169,6 @@ void IconRow(Pixel* __restrict d, const Pixel* __restrict mask, const Pixel* __r
   for (int i = 0; i < n; ++i) d[i] = (d[i] & (mask[i] | kBlack)) ^ (image[i] & kColourBits);
 }
 
-std::uint16_t Le16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
 }  // namespace
 
 void BitBlt(TBitmap& dst, int dx, int dy, int w, int h, const TBitmap& src, int sx, int sy,
@@ -224,26 +216,23 @@ void CopyRect(TBitmap& dst, const TBitmap& src, const TRect& r) {
 TPattern8 LoadPattern(std::span<const std::uint8_t> bmp) {
   // BITMAPFILEHEADER (14 bytes), then a BITMAPINFOHEADER or a later, longer version.
   constexpr std::size_t kFileHeader = 14;
-  if (bmp.size() < kFileHeader + 40 || bmp[0] != 'B' || bmp[1] != 'M') {
-    throw EInvalidGraphic("Bitmap image is not valid");
-  }
-  const std::uint32_t info_size = Le32(bmp, 14);
-  const auto width = static_cast<std::int32_t>(Le32(bmp, 18));
-  const auto height = static_cast<std::int32_t>(Le32(bmp, 22));
-  const std::uint16_t bit_count = Le16(bmp, 28);
-  const std::uint32_t compression = Le32(bmp, 30);
-  std::uint32_t colours = Le32(bmp, 46);
+  const auto invalid = [] { return EInvalidGraphic("Bitmap image is not valid"); };
+  if (bmp.size() < kFileHeader || bmp[0] != 'B' || bmp[1] != 'M') throw invalid();
+  const auto info = ReadBmpInfo(bmp.subspan(kFileHeader));
+  if (!info) throw invalid();
+  const std::uint32_t info_size = info->header_size;
+  const std::int32_t height = info->height;
+  const std::uint32_t colours = info->colours_used == 0 ? 2 : info->colours_used;
   const std::uint32_t bits_at = Le32(bmp, 10);
-  if (colours == 0) colours = 2;
-  if (info_size < 40 || info_size > 1024 || width != 8 || (height != 8 && height != -8) ||
-      bit_count != 1 || compression != 0 || colours > 2) {
-    throw EInvalidGraphic("Bitmap image is not valid");
+  if (info_size > 1024 || info->width != 8 || (height != 8 && height != -8) || info->bits != 1 ||
+      info->compression != 0 || colours > 2) {
+    throw invalid();
   }
   const std::size_t palette_at = kFileHeader + info_size;
   constexpr std::size_t kStride = 4;  // 8 bits padded to a 32-bit boundary
   if (palette_at + 4u * colours > bmp.size() || bits_at > bmp.size() ||
       bmp.size() - bits_at < 8 * kStride) {
-    throw EInvalidGraphic("Bitmap image is not valid");
+    throw invalid();
   }
   // Which bit value paints white is the palette's word; entries are black or white, so one
   // component decides. An index beyond the palette counts as black.
@@ -296,16 +285,120 @@ void MaskPenRectangle(TBitmap& dst, const TRect& r, const TPattern8& brush) {
   }
 }
 
+namespace {
+
+// One channel of s over d at alpha a (0..255), rounded to nearest: exact division by 255.
+inline Pixel BlendChannel(Pixel s, Pixel d, Pixel a) {
+  const Pixel v = s * a + d * (255 - a) + 128;
+  return (v + (v >> 8)) >> 8;
+}
+
+inline Pixel Over(Pixel s, Pixel d) {
+  const Pixel a = s >> 24;
+  if (a == 255) return s;
+  if (a == 0) return d;
+  return kBlack | BlendChannel(s >> 16 & 0xFF, d >> 16 & 0xFF, a) << 16 |
+         BlendChannel(s >> 8 & 0xFF, d >> 8 & 0xFF, a) << 8 | BlendChannel(s & 0xFF, d & 0xFF, a);
+}
+
+void AlphaRow(Pixel* __restrict d, const Pixel* __restrict image, int n) {
+  for (int i = 0; i < n; ++i) d[i] = Over(image[i], d[i]);
+}
+
+// Eight mask bits, most significant first, as the eight words IconRow takes.
+using MaskWords = std::array<std::array<Pixel, 8>, 256>;
+constexpr MaskWords MakeMaskWords() {
+  MaskWords words{};
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    for (std::size_t bit = 0; bit < 8; ++bit)
+      words[byte][bit] = byte >> (7 - bit) & 1 ? kWhite : kBlack;
+  }
+  return words;
+}
+constexpr MaskWords kMaskWords = MakeMaskWords();
+
+// The AND/XOR rule with the mask as bits, starting at bit `first` of `bits`. The bits are spread
+// to whole words eight at a time, so the rule itself runs as the vector loop of IconRow.
+void IconBitsRow(Pixel* d, const std::uint8_t* bits, int first, const Pixel* image, int n) {
+  constexpr int kChunk = 256;
+  Pixel keep[kChunk + 8];
+  const int shift = first & 7;
+  const std::uint8_t* byte = bits + (first >> 3);
+  // The bytes that hold bits first .. first + n - 1; none beyond them is read.
+  const std::uint8_t* const end = bits + ((first + n + 7) >> 3);
+  for (int done = 0; done < n; done += kChunk) {
+    const int count = std::min(kChunk, n - done);
+    for (int i = 0; i < count; i += 8, ++byte) {
+      unsigned eight = static_cast<unsigned>(*byte) << shift & 0xFFu;
+      if (shift != 0 && byte + 1 < end) eight |= static_cast<unsigned>(byte[1]) >> (8 - shift);
+      std::memcpy(keep + i, kMaskWords[eight].data(), sizeof(Pixel) * 8);
+    }
+    IconRow(d + done, keep, image + done, count);
+  }
+}
+
+}  // namespace
+
 void DrawIcon(TBitmap& dst, int x, int y, const TIcon& icon) {
   if (icon.Empty()) return;
-  const int w = std::min(icon.Image.Width(), icon.Mask.Width());
-  const int h = std::min(icon.Image.Height(), icon.Mask.Height());
+  int w = icon.Image.Width(), h = icon.Image.Height();
+  if (!icon.Alpha) w = std::min(w, icon.Mask.Width()), h = std::min(h, icon.Mask.Height());
   Block b;
   if (!ClipBlock(x, y, w, h, 0, 0, dst.Width(), dst.Height(), w, h, b)) return;
   for (int i = 0; i < b.h; ++i) {
-    IconRow(dst.Row(b.dy + i) + b.dx, icon.Mask.Row(b.sy + i) + b.sx,
-            icon.Image.Row(b.sy + i) + b.sx, b.w);
+    Pixel* d = dst.Row(b.dy + i) + b.dx;
+    const Pixel* image = icon.Image.Row(b.sy + i) + b.sx;
+    if (icon.Alpha) {
+      AlphaRow(d, image, b.w);
+    } else {
+      IconRow(d, icon.Mask.Row(b.sy + i) + b.sx, image, b.w);
+    }
   }
+}
+
+void DrawIcon(TBitmap& dst, int x, int y, const IconPixels& icon) {
+  if (icon.Width <= 0 || icon.Height <= 0 || icon.Colours == nullptr) return;
+  if (!icon.Alpha && icon.MaskBits == nullptr) return;
+  Block b;
+  if (!ClipBlock(x, y, icon.Width, icon.Height, 0, 0, dst.Width(), dst.Height(), icon.Width,
+                 icon.Height, b)) {
+    return;
+  }
+  for (int i = 0; i < b.h; ++i) {
+    const int row = b.sy + i;
+    Pixel* d = dst.Row(b.dy + i) + b.dx;
+    const Pixel* image = icon.Colours + static_cast<std::size_t>(row) * icon.Width + b.sx;
+    if (icon.Alpha) {
+      AlphaRow(d, image, b.w);
+    } else {
+      IconBitsRow(d, icon.MaskBits + static_cast<std::size_t>(row) * icon.MaskStride, b.sx, image,
+                  b.w);
+    }
+  }
+}
+
+TIcon ScaleIcon(const TIcon& in, int size) {
+  const int w = in.Image.Width(), h = in.Image.Height();
+  if (in.Empty() || (w == size && h == size && in.Mask.Width() == w && in.Mask.Height() == h)) {
+    return in;
+  }
+  TIcon out;
+  out.Alpha = in.Alpha;
+  out.Image.SetSize(size, size);
+  out.Mask.SetSize(size, size);
+  const bool has_mask = in.Mask.Width() == w && in.Mask.Height() == h;
+  for (int y = 0; y < size; ++y) {
+    const int sy = static_cast<int>(static_cast<long long>(y) * h / size);
+    const Pixel* image = in.Image.Row(sy);
+    Pixel* out_image = out.Image.Row(y);
+    Pixel* out_mask = out.Mask.Row(y);
+    for (int x = 0; x < size; ++x) {
+      const int sx = static_cast<int>(static_cast<long long>(x) * w / size);
+      out_image[x] = image[sx];
+      out_mask[x] = has_mask ? in.Mask.At(sx, sy) : kBlack;
+    }
+  }
+  return out;
 }
 
 }  // namespace hoverkin

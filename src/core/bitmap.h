@@ -121,17 +121,46 @@ TPattern8 LoadPattern(std::span<const std::uint8_t> bmp_file);
 // becomes old AND (pen or brush colour).
 void MaskPenRectangle(TBitmap& dst, const TRect& r, const TPattern8& brush);
 
-// An icon as the platform draws it: 32x32 (or empty), an XOR image and an AND mask.
-// image pixels: 0x00RRGGBB colour bits to XOR in; mask pixels: kWhite (keep the target) or kBlack.
+// An icon's side in logical pixels: the size the flights are worked out in. On a display scaled
+// by an integer factor the icons are drawn at kIconSize times that factor.
+inline constexpr int kIconSize = 32;
+// The largest display scale taken: icons of 256 pixels, the largest an icon file holds.
+inline constexpr int kMaxDisplayScale = 8;
+
+// An icon as the platform draws it, in one of two kinds:
+//  - AND/XOR (Alpha false): Image pixels are 0x00RRGGBB colour bits to XOR in, Mask pixels kWhite
+//    (keep the target) or kBlack;
+//  - alpha (Alpha true): Image pixels are 0xAARRGGBB, straight (not premultiplied) alpha, 0 where
+//    fully transparent; drawn over the target (source-over). Mask is kWhite where alpha is 0 and
+//    plays no part in drawing.
 struct TIcon {
   TBitmap Image;
   TBitmap Mask;
+  bool Alpha = false;
   bool Empty() const { return Image.Empty(); }
 };
 
-// DrawIcon: dst = (dst AND mask) XOR image, with the icon's top-left at (x, y); clipped.
-// Transparent pixels (mask white, image 0) leave the target alone; mask white with image white
-// inverts it. An empty icon draws nothing.
+// DrawIcon with the icon's top-left at (x, y); clipped. AND/XOR: dst = (dst AND mask) XOR image,
+// so transparent pixels (mask white, image 0) leave the target alone and mask white with image
+// white inverts it. Alpha: dst = image over dst, each channel rounded to nearest. An empty icon
+// draws nothing.
 void DrawIcon(TBitmap& dst, int x, int y, const TIcon& icon);
+
+// An icon kept compactly (see TImageList): its colour words, row by row, and for an AND/XOR icon
+// its mask as bits, most significant first, rows of MaskStride bytes, a set bit keeping the target.
+struct IconPixels {
+  int Width = 0, Height = 0;
+  const Pixel* Colours = nullptr;
+  const std::uint8_t* MaskBits = nullptr;
+  int MaskStride = 0;
+  bool Alpha = false;
+};
+
+// DrawIcon for a compactly kept icon: the same picture as the TIcon it was made from.
+void DrawIcon(TBitmap& dst, int x, int y, const IconPixels& icon);
+
+// The icon brought to size x size by nearest-neighbour sampling, which keeps hard mask edges and
+// pixel art hard: at whole multiples every pixel becomes a square block. An empty icon stays empty.
+TIcon ScaleIcon(const TIcon& icon, int size);
 
 }  // namespace hoverkin

@@ -5,13 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "paths.h"
+
 namespace hoverkin {
 namespace {
-
-bool IsUnder(std::string_view path, std::string_view folder) {
-  return path == folder ||
-         (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/');
-}
 
 constexpr std::array<std::string_view, 24> kPseudoFileSystems = {
     "proc",       "sysfs",     "cgroup",    "cgroup2",    "devpts",      "devtmpfs",
@@ -39,8 +36,9 @@ bool IsUserMount(const MountEntry& mount) {
     return false;
   }
   if (mount.fs_type == "tmpfs" || mount.fs_type == "ramfs") return point == "/" || point == "/tmp";
-  if (IsUnder(point, "/proc") || IsUnder(point, "/sys") || IsUnder(point, "/dev")) return false;
-  if (IsUnder(point, "/run") && !IsUnder(point, "/run/media")) return false;
+  if (IsPathUnder(point, "/proc") || IsPathUnder(point, "/sys") || IsPathUnder(point, "/dev"))
+    return false;
+  if (IsPathUnder(point, "/run") && !IsPathUnder(point, "/run/media")) return false;
   return true;
 }
 

@@ -4,12 +4,21 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace hoverkin {
 
 class Exception : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Exception(const std::string& message, std::string reason = {})
+      : std::runtime_error(message), reason_(std::move(reason)) {}
+
+  // What went wrong underneath (a file and the system's reason), for stderr; the message, meant
+  // for a box, need not say it. Empty when the message says it all.
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // A text that is not an integer ("'abc' は整数ではありません").

@@ -8,13 +8,10 @@ namespace hoverkin {
 
 namespace {
 
-constexpr int kIconSize = 32;
 // The smallest window in which every launch position holds a whole icon.
 constexpr int kLaunchRoom = kIconSize + 1;
 // Positions are 16-bit: a larger window flies its icons within its first 32767 pixels.
 constexpr int kMaxExtent = 32767;
-// SlotIcon is 16-bit: indices 0 to 32767.
-constexpr int kMaxIconChoices = 32768;
 
 int FlightExtent(int size) {
   return std::clamp(size, 0, kMaxExtent);
@@ -32,7 +29,7 @@ std::int16_t Coordinate(int value) {
 }  // namespace
 
 void TDesktopWindow::ResetSlots() {
-  for (int slot = 1; slot <= 10; ++slot) SlotIcon[slot] = -1;
+  for (int slot = 1; slot <= kSlotCount; ++slot) SlotIcon[slot] = -1;
 }
 
 void TDesktopWindow::SetStepDivisor() {
@@ -40,10 +37,11 @@ void TDesktopWindow::SetStepDivisor() {
 }
 
 void TDesktopWindow::MoveSlot(std::int16_t Slot) {
-  if (Slot < 1 || Slot > 10) return;
+  if (Slot < 1 || Slot > kSlotCount) return;
   const auto s = static_cast<std::size_t>(Slot);
-  const int W = FlightExtent(host_.Width());
-  const int H = FlightExtent(host_.Height());
+  // The flight rules work in logical pixels, so flights look alike at every display scale.
+  const int W = FlightExtent(host_.Width() / scale_);
+  const int H = FlightExtent(host_.Height() / scale_);
 
   if (SlotIcon[s] != -1) {
     // Y before X; a step that leaves the window empties the slot where it stands.
@@ -65,7 +63,7 @@ void TDesktopWindow::MoveSlot(std::int16_t Slot) {
   if (W < kLaunchRoom || H < kLaunchRoom) return;
   // Frames can start after a show handler that failed before the divisor was set.
   const int D = SpeedGear == 0 ? 1 : SpeedGear;
-  const int count = IconList ? std::min(IconList->Count(), kMaxIconChoices) : 0;
+  const int count = IconList ? std::min(IconList->Count(), kFlyableIcons) : 0;
   // The draws run in table order: edge, position along it, icon, horizontal step, vertical step.
   switch (random_.Random(5)) {
     case 0:  // top

@@ -61,7 +61,7 @@ void TDesktopWindow::DrawFrame() {
   // The slots move first: moving reads no pixels and drawing changes no slot, so the picture is
   // the one of moving and drawing each slot in turn, while every row the frame will touch can be
   // asked for at once.
-  for (std::int16_t slot = 1; slot <= 10; ++slot) MoveSlot(slot);
+  for (std::int16_t slot = 1; slot <= kSlotCount; ++slot) MoveSlot(slot);
 
   bool whole = work == nullptr || generation(work) != presented_;
   const bool restore = work && Footmark == 0 && back;
@@ -70,9 +70,9 @@ void TDesktopWindow::DrawFrame() {
     for (const TRect& r : drawn_last_frame_) Prefetch<0>(*back, r);
   }
   if (work && icons) {
-    for (std::size_t s = 1; s <= 10; ++s) {
+    for (int s = 1; s <= kSlotCount; ++s) {
       if (SlotIcon[s] < 0) continue;
-      const int x = SlotX[s], y = SlotY[s];
+      const int x = SlotX[s] * scale_, y = SlotY[s] * scale_;
       Prefetch<1>(*work, {x, y, x + icons->Width(), y + icons->Height()});
     }
   }
@@ -88,14 +88,13 @@ void TDesktopWindow::DrawFrame() {
   restored_from_ = restore ? generation(back) : 0;
 
   const std::size_t first_icon = dirty_.size();
-  for (std::size_t s = 1; s <= 10; ++s) {
+  for (int s = 1; s <= kSlotCount; ++s) {
     if (SlotIcon[s] < 0 || !work || !icons) continue;
-    const TIcon* icon = icons->Icon(SlotIcon[s]);
-    if (!icon || icon->Empty()) continue;
-    const int x = SlotX[s], y = SlotY[s];
-    DrawIcon(*work, x, y, *icon);
-    const TRect r =
-        Intersect({x, y, x + icon->Image.Width(), y + icon->Image.Height()}, Bounds(*work));
+    if (SlotIcon[s] >= icons->Count()) continue;
+    // Slots fly in logical pixels; the icons are drawn at the display's scale.
+    const int x = SlotX[s] * scale_, y = SlotY[s] * scale_;
+    icons->Draw(*work, x, y, SlotIcon[s]);
+    const TRect r = Intersect({x, y, x + icons->Width(), y + icons->Height()}, Bounds(*work));
     if (!r.Empty()) dirty_.push_back(r);
   }
   drawn_last_frame_.assign(dirty_.begin() + static_cast<std::ptrdiff_t>(first_icon), dirty_.end());

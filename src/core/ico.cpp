@@ -10,30 +10,33 @@
 // they are ignored: each image's own header decides. An entry whose data lies outside the file or
 // whose header is unusable is skipped.
 //
-// Which image becomes the 32x32 icon:
-//   1. an image of exactly 32x32: the one with the most bits per pixel;
-//   2. otherwise the smallest image (by area) at least 32 wide and 32 high, most bits per pixel
+// Which image becomes the icon of the size asked for (S: 32, or 32 times the display's scale):
+//   1. an image of exactly S x S: the one with the most bits per pixel;
+//   2. otherwise the smallest image (by area) at least S wide and S high, most bits per pixel
 //      among equals: shrinking drops detail evenly, growing a small image makes it blocky;
 //   3. otherwise the largest image.
 // Among equals the first in the file wins. Only the chosen image is decoded (so a file of many
 // images costs one decode), and if it fails the file is invalid. An image of another size is
-// brought to 32x32 by nearest-neighbour sampling, which keeps the hard AND-mask edges hard.
+// brought to S x S by nearest-neighbour sampling, which keeps the hard AND-mask edges hard.
 //
 // Transparency: images without alpha keep their XOR colours and AND mask exactly, so mask-1 pixels
 // with a colour still invert or tint the target as they do on Windows. 32-bit images whose alpha
-// bytes are not all zero, and every PNG, take their mask from alpha instead: alpha below
-// kAlphaOpaque (128) is transparent (mask white, colour 0), anything else opaque with its colour.
-// The AND/XOR drawing has no blending, so half-transparent pixels go to the nearer side.
+// bytes are not all zero, and every PNG, are alpha icons: their AND mask is ignored and they are
+// blended over the target.
 #include "ico.h"
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <system_error>
 #include <vector>
 
+#include "bmpinfo.h"
+#include "bytes.h"
 #include "errors.h"
 #include "fileio.h"
 
@@ -41,14 +44,12 @@ namespace hoverkin {
 
 namespace {
 
-constexpr int kIconSize = 32;
 // Larger than any real icon image (256x256 is the format's own limit), small enough that the
 // largest accepted image costs 4 MB.
 constexpr int kMaxSide = 1024;
 // Icon files are kilobytes; a few hundred kilobytes with 256x256 images. Anything beyond this is
 // refused unread.
 constexpr std::size_t kMaxFileSize = 16u << 20;
-constexpr std::uint8_t kAlphaOpaque = 128;
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -56,21 +57,7 @@ constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A
   throw EInvalidGraphic("Icon image is not valid");
 }
 
-using Bytes = std::span<const std::uint8_t>;
-
-std::uint16_t Le16(Bytes b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-std::uint32_t Le32(Bytes b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-std::uint32_t Be32(Bytes b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
-         static_cast<std::uint32_t>(b[at + 2]) << 8 | static_cast<std::uint32_t>(b[at + 3]);
-}
+using Bytes = ByteSpan;
 
 Pixel Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return static_cast<Pixel>(r) << 16 | static_cast<Pixel>(g) << 8 | b;
@@ -87,20 +74,19 @@ struct BmpLayout {
 };
 
 std::optional<BmpLayout> ParseBmp(Bytes data) {
-  if (data.size() < 40) return std::nullopt;
-  const std::uint32_t header_size = Le32(data, 0);
-  const auto width = static_cast<std::int32_t>(Le32(data, 4));
-  const auto both_heights = static_cast<std::int32_t>(Le32(data, 8));
-  const std::uint16_t bits = Le16(data, 14);
-  const std::uint32_t compression = Le32(data, 16);
-  const std::uint32_t used = Le32(data, 32);
-  if (header_size < 40 || header_size > data.size()) return std::nullopt;
+  const auto info = ReadBmpInfo(data);
+  if (!info) return std::nullopt;
+  const std::uint32_t header_size = info->header_size;
+  const std::int32_t width = info->width;
+  const std::int32_t both_heights = info->height;
+  const std::uint16_t bits = info->bits;
+  const std::uint32_t used = info->colours_used;
   // Bottom-up only: a negative height is not an icon.
   if (width < 1 || width > kMaxSide || both_heights < 2 || both_heights / 2 > kMaxSide) {
     return std::nullopt;
   }
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return std::nullopt;
-  if (compression != 0) return std::nullopt;  // BI_RGB only
+  if (info->compression != 0) return std::nullopt;  // BI_RGB only
   BmpLayout l;
   l.width = width;
   l.height = both_heights / 2;
@@ -175,14 +161,14 @@ std::optional<Candidate> Probe(Bytes data) {
 }
 
 // The ranking of the choice rule above: lower is better.
-int SizeClass(const Candidate& c) {
-  if (c.width == kIconSize && c.height == kIconSize) return 0;
-  if (c.width >= kIconSize && c.height >= kIconSize) return 1;
+int SizeClass(const Candidate& c, int size) {
+  if (c.width == size && c.height == size) return 0;
+  if (c.width >= size && c.height >= size) return 1;
   return 2;
 }
 
-bool Better(const Candidate& a, const Candidate& b) {
-  const int ca = SizeClass(a), cb = SizeClass(b);
+bool Better(const Candidate& a, const Candidate& b, int size) {
+  const int ca = SizeClass(a, size), cb = SizeClass(b, size);
   if (ca != cb) return ca < cb;
   const long long area_a = static_cast<long long>(a.width) * a.height;
   const long long area_b = static_cast<long long>(b.width) * b.height;
@@ -191,12 +177,11 @@ bool Better(const Candidate& a, const Candidate& b) {
   return a.bits > b.bits;
 }
 
-// Turns straight RGBA into colour + mask by the alpha threshold.
+// One pixel of an alpha icon from straight RGBA; a fully transparent pixel keeps no colour.
 void SetFromAlpha(TIcon& icon, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                   std::uint8_t a) {
-  const bool opaque = a >= kAlphaOpaque;
-  icon.Image.Set(x, y, opaque ? Rgb(r, g, b) : 0);
-  icon.Mask.Set(x, y, opaque ? kBlack : kWhite);
+  icon.Image.Set(x, y, a == 0 ? 0 : static_cast<Pixel>(a) << 24 | Rgb(r, g, b));
+  icon.Mask.Set(x, y, a == 0 ? kWhite : kBlack);
 }
 
 TIcon DecodeBmp(Bytes data, const BmpLayout& l) {
@@ -249,6 +234,7 @@ TIcon DecodeBmp(Bytes data, const BmpLayout& l) {
     }
   }
   if (l.bits == 32 && any_alpha) {
+    icon.Alpha = true;
     for (int y = 0; y < l.height; ++y) {
       const std::uint8_t* row =
           &data[l.xor_at + static_cast<std::size_t>(l.height - 1 - y) * l.xor_stride];
@@ -355,6 +341,7 @@ TIcon DecodePng(Bytes data) {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 0);
   if (!PngRows(reader, rgba.data(), width, height, passes)) Invalid();
   TIcon icon;
+  icon.Alpha = true;
   icon.Image.SetSize(static_cast<int>(width), static_cast<int>(height));
   icon.Mask.SetSize(static_cast<int>(width), static_cast<int>(height));
   for (int y = 0; y < icon.Image.Height(); ++y) {
@@ -366,47 +353,37 @@ TIcon DecodePng(Bytes data) {
   return icon;
 }
 
-TIcon ScaleTo32(const TIcon& in) {
-  const int w = in.Image.Width(), h = in.Image.Height();
-  if (w == kIconSize && h == kIconSize) return in;
-  TIcon out;
-  out.Image.SetSize(kIconSize, kIconSize);
-  out.Mask.SetSize(kIconSize, kIconSize);
-  for (int y = 0; y < kIconSize; ++y) {
-    const int sy = y * h / kIconSize;
-    for (int x = 0; x < kIconSize; ++x) {
-      const int sx = x * w / kIconSize;
-      out.Image.Set(x, y, in.Image.At(sx, sy));
-      out.Mask.Set(x, y, in.Mask.At(sx, sy));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
-TIcon DecodeIco(std::span<const std::uint8_t> file) {
+TIcon DecodeIco(std::span<const std::uint8_t> file, int size) {
+  if (size < 1 || size > kMaxSide) Invalid();
   if (file.size() < 6 || Le16(file, 0) != 0 || Le16(file, 2) != 1) Invalid();
   const std::size_t count = Le16(file, 4);
   if (count == 0 || file.size() < 6 + 16 * count) Invalid();
   std::optional<Candidate> best;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = 6 + 16 * i;
-    const std::uint64_t size = Le32(file, at + 8), offset = Le32(file, at + 12);
+    const std::uint64_t length = Le32(file, at + 8), offset = Le32(file, at + 12);
     // 64-bit sums: two 32-bit fields cannot overflow them.
-    if (size == 0 || offset + size > file.size()) continue;
+    if (length == 0 || offset + length > file.size()) continue;
     auto candidate =
-        Probe(file.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)));
-    if (candidate && (!best || Better(*candidate, *best))) best = candidate;
+        Probe(file.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length)));
+    if (candidate && (!best || Better(*candidate, *best, size))) best = candidate;
   }
   if (!best) Invalid();
-  return ScaleTo32(best->png ? DecodePng(best->data) : DecodeBmp(best->data, best->bmp));
+  return ScaleIcon(best->png ? DecodePng(best->data) : DecodeBmp(best->data, best->bmp), size);
 }
 
-TIcon LoadIconFromFile(const std::string& path) {
+TIcon LoadIconFromFile(const std::string& path, int size) {
   const auto data = ReadRegularFile(path, kMaxFileSize);
-  if (!data) Invalid();
-  return DecodeIco({reinterpret_cast<const std::uint8_t*>(data->data()), data->size()});
+  if (!data) {
+    // A file that is there but cannot be read is a fault of the disk, not of the icon: worth a
+    // report.
+    if (errno == EIO)
+      throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+    Invalid();
+  }
+  return DecodeIco({reinterpret_cast<const std::uint8_t*>(data->data()), data->size()}, size);
 }
 
 }  // namespace hoverkin

@@ -10,13 +10,14 @@
 
 namespace hoverkin {
 
-// Decodes an icon file to one 32x32 TIcon (which entry is chosen, and how another size is brought
-// to 32x32, is documented in ico.cpp). Raises EInvalidGraphic.
-TIcon DecodeIco(std::span<const std::uint8_t> file);
+// Decodes an icon file to one TIcon of size x size (which entry is chosen, and how another size is
+// brought to it, is documented in ico.cpp). Raises EInvalidGraphic.
+TIcon DecodeIco(std::span<const std::uint8_t> file, int size = kIconSize);
 
-// Reads and decodes the file at `path`; raises EInvalidGraphic when it cannot be read or decoded.
-// Anything but a regular file is refused without being opened; files larger than a sane limit for
-// an icon are refused without being read.
-TIcon LoadIconFromFile(const std::string& path);
+// Reads and decodes the file at `path`; raises EInvalidGraphic when it cannot be opened or is no
+// icon. Anything but a regular file is refused without being opened; files larger than a sane
+// limit for an icon are refused without being read. A read that fails once the file is open (a
+// disk fault) raises std::system_error.
+TIcon LoadIconFromFile(const std::string& path, int size = kIconSize);
 
 }  // namespace hoverkin

@@ -1,13 +1,12 @@
 // The icon list of the saver window: the built-in icons, then the icon files the settings ask for.
 #include "iconcollection.h"
 
-#include <exception>
-
 #include "Desktop.h"
 #include "cmdline.h"
 #include "drive.h"
 #include "findfile.h"
 #include "ico.h"
+#include "iconloader.h"
 #include "paths.h"
 
 namespace hoverkin {
@@ -22,25 +21,32 @@ int FindFirstForScan(const std::string& pattern, TSearchRec& rec) {
 
 }  // namespace
 
+FoundPath AppendTo(std::vector<std::string>& list) {
+  return [&list](std::string&& path) {
+    list.push_back(std::move(path));
+    return true;
+  };
+}
+
 bool HasIconName(std::string_view name) {
   const std::string_view tail = name.size() > 3 ? name.substr(name.size() - 3) : name;
   return tail == "ico" || tail == "ICO";
 }
 
-void ScanIconFolder(const std::string& path, std::vector<std::string>& list) {
+void ScanIconFolder(const std::string& path, const FoundPath& found) {
   TSearchRec rec;
   if (FindFirstForScan(path + "*.*", rec) == 0) {
     do {
       if (rec.Name == "." || rec.Name == "..") continue;
       if (rec.Attr == faDirectory) continue;
       if (!HasIconName(rec.Name)) continue;
-      list.push_back(path + rec.Name);
+      if (!found(path + rec.Name)) break;
     } while (FindNext(rec) == 0);
   }
   FindClose(rec);
 }
 
-void ScanIconTree(const std::string& path, std::vector<std::string>& list) {
+void ScanIconTree(const std::string& path, const FoundPath& found) {
   // One search per folder on the way down; `prefix` holds the innermost folder's path, and each
   // level remembers how long its own prefix is.
   struct Level {
@@ -82,53 +88,60 @@ void ScanIconTree(const std::string& path, std::vector<std::string>& list) {
       enter();  // `level` and `name` are not used past this point
       continue;
     }
-    if (HasIconName(name)) list.push_back(prefix + name);
+    if (HasIconName(name) && !found(prefix + name)) {
+      for (Level& l : stack) FindClose(l.rec);
+      return;
+    }
   }
 }
 
 void AddIconFiles(TImageList& list, const std::vector<std::string>& paths,
-                  const IconFileLoader& load) {
-  TIcon scratch;
+                  const IconFileLoader& load, int limit) {
+  IconLoadQueue queue(list, load, limit);
   for (const std::string& path : paths) {
-    try {
-      scratch = load(path);
-      list.AddIcon(scratch);
-    } catch (const std::exception&) {
-      // A file that is not a usable icon is simply left out.
-    }
+    if (!queue.Add(path)) break;
   }
+  queue.Finish();
 }
 
 void TDesktopWindow::BuildIconList() {
   const bool preview = IsPreviewArgument(first_argument_);
-  std::vector<std::string> files;
+  const int size = kIconSize * scale_;
   IconList = std::make_unique<TImageList>();
-  IconList->SetWidth(32);
-  IconList->SetHeight(32);
+  IconList->SetWidth(size);
+  IconList->SetHeight(size);
 
   for (char digit = '0'; digit <= '9'; ++digit) {
     const TImage* image = FindComponent(std::string("Image") + digit);
-    // A build without its built-in artwork has empty pictures; they take no entry.
-    if (image != nullptr && !image->Picture.Empty()) IconList->AddIcon(image->Picture);
-  }
-
-  if (!preview) {
-    if (IconSelect == 1) {
-      ScanFolder(IconDir + kPathDelimiter, files);
-    } else if (IconSelect == 2) {
-      IconDir = DriveRoot(IconDir);
-      ScanTree(IconDir, files);
+    // A build without its built-in artwork has empty pictures; they take no entry. The pixel art
+    // grows by whole pixels.
+    if (image != nullptr && !image->Picture.Empty()) {
+      IconList->AddIcon(ScaleIcon(image->Picture, size));
     }
   }
 
-  AddIconFiles(*IconList, files, LoadIconFromFile);
+  // The files are loaded while the search goes on, and the search ends once no further icon could
+  // ever fly.
+  IconLoadQueue queue(
+      *IconList, [size](const std::string& path) { return LoadIconFromFile(path, size); },
+      kFlyableIcons);
+  const FoundPath found = [&queue](std::string&& path) { return queue.Add(std::move(path)); };
+  if (!preview) {
+    if (IconSelect == 1) {
+      ScanFolder(IconDir + kPathDelimiter, found);
+    } else if (IconSelect == 2) {
+      IconDir = DriveRoot(IconDir);
+      ScanTree(IconDir, found);
+    }
+  }
+  queue.Finish();
 }
 
-void TDesktopWindow::ScanTree(const std::string& Path, std::vector<std::string>& List) {
+void TDesktopWindow::ScanTree(const std::string& Path, const FoundPath& List) {
   ScanIconTree(Path, List);
 }
 
-void TDesktopWindow::ScanFolder(const std::string& Path, std::vector<std::string>& List) {
+void TDesktopWindow::ScanFolder(const std::string& Path, const FoundPath& List) {
   ScanIconFolder(Path, List);
 }
 

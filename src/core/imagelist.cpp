@@ -1,29 +1,82 @@
 #include "imagelist.h"
 
+#include <cstring>
+
 #include "errors.h"
 
 namespace hoverkin {
 
+void TImageList::SetWidth(int w) {
+  if (w != width_) Clear();
+  width_ = w;
+}
+
+void TImageList::SetHeight(int h) {
+  if (h != height_) Clear();
+  height_ = h;
+}
+
+void TImageList::Clear() {
+  blocks_.clear();
+  alpha_.clear();
+  count_ = 0;
+}
+
+std::size_t TImageList::Pixels() const {
+  return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+}
+
+std::size_t TImageList::MaskStride() const {
+  return (static_cast<std::size_t>(width_) + 7) / 8;
+}
+
+// An entry: its colour words, then its mask bits rounded up to whole words.
+std::size_t TImageList::EntryWords() const {
+  const std::size_t mask_bytes = MaskStride() * static_cast<std::size_t>(height_);
+  return Pixels() + (mask_bytes + sizeof(Pixel) - 1) / sizeof(Pixel);
+}
+
 int TImageList::AddIcon(const TIcon& icon) {
-  if (icon.Empty() || icon.Image.Width() != width_ || icon.Image.Height() != height_ ||
-      icon.Mask.Width() != width_ || icon.Mask.Height() != height_) {
+  if (icon.Empty() || width_ < 1 || height_ < 1 || icon.Image.Width() != width_ ||
+      icon.Image.Height() != height_ || icon.Mask.Width() != width_ ||
+      icon.Mask.Height() != height_) {
     throw EInvalidGraphic("Invalid image size");
   }
-  icons_.push_back(icon);
-  return Count() - 1;
-}
-
-void TImageList::GetIcon(int index, TIcon& icon) const {
-  if (const TIcon* found = Icon(index)) {
-    icon = *found;
-  } else {
-    icon = TIcon{};
+  const std::size_t slot = static_cast<std::size_t>(count_) % kIconsPerBlock;
+  if (slot == 0) blocks_.push_back(std::make_unique<Pixel[]>(EntryWords() * kIconsPerBlock));
+  Pixel* entry = blocks_.back().get() + slot * EntryWords();
+  std::memcpy(entry, icon.Image.Bits(), Pixels() * sizeof(Pixel));
+  // Bytes within the words: character access may alias any object.
+  auto* mask = reinterpret_cast<std::uint8_t*>(entry + Pixels());
+  const std::size_t stride = MaskStride();
+  for (int y = 0; y < height_; ++y) {
+    const Pixel* row = icon.Mask.Row(y);
+    std::uint8_t* bits = mask + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < width_; ++x) {
+      if (row[x] & kColourBits)
+        bits[x >> 3] = static_cast<std::uint8_t>(bits[x >> 3] | 0x80 >> (x & 7));
+    }
   }
+  alpha_.push_back(icon.Alpha);
+  return count_++;
 }
 
-const TIcon* TImageList::Icon(int index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return &icons_[static_cast<std::size_t>(index)];
+IconPixels TImageList::Icon(int index) const {
+  if (index < 0 || index >= count_) return {};
+  const auto i = static_cast<std::size_t>(index);
+  const Pixel* entry = blocks_[i / kIconsPerBlock].get() + i % kIconsPerBlock * EntryWords();
+  IconPixels view;
+  view.Width = width_;
+  view.Height = height_;
+  view.Colours = entry;
+  view.MaskBits = reinterpret_cast<const std::uint8_t*>(entry + Pixels());
+  view.MaskStride = static_cast<int>(MaskStride());
+  view.Alpha = alpha_[i];
+  return view;
+}
+
+void TImageList::Draw(TBitmap& dst, int x, int y, int index) const {
+  DrawIcon(dst, x, y, Icon(index));
 }
 
 }  // namespace hoverkin

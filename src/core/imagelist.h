@@ -1,6 +1,11 @@
-// TImageList: the list of 32x32 icons the saver flies.
+// TImageList: the list of icons the saver flies, all of one size.
+//
+// Lists run to tens of thousands of icons, so each is kept compactly: its colour words and, for an
+// AND/XOR icon, a 1-bit mask; icons are stored in blocks of several, without a header of their own.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bitmap.h"
@@ -11,22 +16,33 @@ class TImageList {
  public:
   int Width() const { return width_; }
   int Height() const { return height_; }
-  void SetWidth(int w) { width_ = w; }
-  void SetHeight(int h) { height_ = h; }
+  // The size of the entries; set before the first AddIcon (changing it later empties the list).
+  void SetWidth(int w);
+  void SetHeight(int h);
 
   // Appends the icon as the next entry and returns its index. An empty icon, or one whose size is
   // not the list's, raises EInvalidGraphic and adds nothing.
   int AddIcon(const TIcon& icon);
-  // Makes `icon` a copy of entry `index`; for an index the list does not hold it ends up empty.
-  void GetIcon(int index, TIcon& icon) const;
-  // Entry `index`, or null when the list does not hold it (drawing without a copy).
-  const TIcon* Icon(int index) const;
-  int Count() const { return static_cast<int>(icons_.size()); }
+  int Count() const { return count_; }
+
+  // Entry `index` as it is kept; Width 0 for an index the list does not hold.
+  IconPixels Icon(int index) const;
+  // Draws entry `index` with its top-left at (x, y), as DrawIcon draws it; nothing for an index
+  // the list does not hold.
+  void Draw(TBitmap& dst, int x, int y, int index) const;
 
  private:
-  int width_ = 32;
-  int height_ = 32;
-  std::vector<TIcon> icons_;
+  static constexpr int kIconsPerBlock = 64;
+  void Clear();
+  std::size_t Pixels() const;
+  std::size_t MaskStride() const;
+  std::size_t EntryWords() const;
+
+  int width_ = kIconSize;
+  int height_ = kIconSize;
+  int count_ = 0;
+  std::vector<std::unique_ptr<Pixel[]>> blocks_;
+  std::vector<bool> alpha_;
 };
 
 }  // namespace hoverkin

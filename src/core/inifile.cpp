@@ -1,5 +1,8 @@
 #include "inifile.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "errors.h"
 #include "paths.h"
 #include "profile.h"
@@ -8,9 +11,6 @@
 namespace hoverkin {
 
 namespace {
-
-// The longest value a read returns: the platform's 1024-byte buffer less its terminating zero.
-constexpr std::size_t kMaxValueBytes = 1023;
 
 std::string BaseName(const std::string& path) {
   // "/" everywhere, and the platform's own separator.
@@ -39,7 +39,9 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view ident,
 void TIniFile::WriteString(std::string_view section, std::string_view ident,
                            std::string_view value) {
   if (!WritePrivateProfileString(section, ident, value, path_)) {
-    throw EIniFileError(BaseName(path_) + " に書き込めません");
+    const int reason = errno;
+    throw EIniFileError(BaseName(path_) + " に書き込めません",
+                        path_ + ": " + std::generic_category().message(reason));
   }
 }
 

@@ -15,8 +15,8 @@ class TIniFile {
 
   const std::string& FileName() const { return path_; }
 
-  // The value text (at most 1023 bytes) when the key is present (an empty value reads as ""),
-  // else `default_value`.
+  // The value text (at most kMaxValueBytes, a whole path) when the key is present (an empty value
+  // reads as ""), else `default_value`.
   std::string ReadString(std::string_view section, std::string_view ident,
                          std::string_view default_value) const;
   // ReadString with "" as default, then the integer rule (TryIniTextToInt); `default_value` when
@@ -27,7 +27,8 @@ class TIniFile {
   bool ReadBool(std::string_view section, std::string_view ident, bool default_value) const;
 
   // Write the value; a failed write raises EIniFileError "<file name> に書き込めません" (the file
-  // name without its folder). The file then keeps its old text.
+  // name without its folder), its reason the file's path and the system's reason. The file then
+  // keeps its old text.
   void WriteString(std::string_view section, std::string_view ident, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view ident, std::int32_t value);
   void WriteBool(std::string_view section, std::string_view ident, bool value);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "paths.h"
+
 namespace hoverkin {
 namespace {
 
@@ -39,13 +41,6 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   return fields;
 }
 
-bool Holds(std::string_view mount_point, std::string_view path) {
-  if (!mount_point.starts_with('/')) return false;
-  if (mount_point == "/") return true;
-  return path.starts_with(mount_point) &&
-         (path.size() == mount_point.size() || path[mount_point.size()] == '/');
-}
-
 }  // namespace
 
 std::vector<MountEntry> ParseMountInfo(std::string_view text) {
@@ -78,7 +73,9 @@ std::string MountPointOf(std::string_view path, const std::vector<std::string>& 
   if (!path.starts_with('/')) return {};
   const std::string* best = nullptr;
   for (const std::string& point : mount_points) {
-    if (Holds(point, path) && (best == nullptr || point.size() > best->size())) best = &point;
+    if (point.starts_with('/') && IsPathUnder(path, point) &&
+        (best == nullptr || point.size() > best->size()))
+      best = &point;
   }
   return best ? *best : std::string();
 }

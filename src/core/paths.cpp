@@ -31,4 +31,11 @@ std::string NormalFolderPath(const std::string& base, const std::string& path) {
   return out.empty() ? "/" : out;
 }
 
+bool IsPathUnder(std::string_view path, std::string_view folder) {
+  if (folder.empty()) return false;
+  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  if (folder == "/") return path.starts_with('/');
+  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
 }  // namespace hoverkin

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace hoverkin {
 
@@ -15,5 +16,10 @@ std::string ChildPath(const std::string& folder, const std::string& name);
 // `path` made absolute against `base` (itself absolute) with "." and ".." resolved by name, no
 // doubled and no trailing "/" (except the root).
 std::string NormalFolderPath(const std::string& base, const std::string& path);
+
+// True when `path` is `folder` or lies below it, name by name: "/a/b" and "/a/b/c" are under "/a/b"
+// (or "/a/b/"), "/a/bc" is not. Every absolute path is under "/"; nothing is under "". Compares
+// the text only: no "." or ".." is resolved and no link followed.
+bool IsPathUnder(std::string_view path, std::string_view folder);
 
 }  // namespace hoverkin

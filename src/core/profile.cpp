@@ -2,6 +2,7 @@
 #include "profile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 
 #include "fileio.h"
@@ -62,10 +63,19 @@ Parsed ParseLine(std::string_view text) {
   return {LineKind::Entry, Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)), true};
 }
 
+// Editors on some systems put a UTF-8 byte-order mark before the first line; it is no part of
+// that line, and a rewrite keeps it where it is.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Where the first line starts.
+std::size_t TextStart(std::string_view content) {
+  return content.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+}
+
 // Calls `visit(line, parsed)` for each line in order until it returns false.
 template <typename Visit>
 void ForEachLine(std::string_view content, Visit visit) {
-  std::size_t pos = 0;
+  std::size_t pos = TextStart(content);
   while (pos < content.size()) {
     const auto lf = content.find('\n', pos);
     const std::size_t next = lf == std::string_view::npos ? content.size() : lf + 1;
@@ -131,31 +141,45 @@ bool HasLineBreak(std::string_view s) {
 std::string FileValue(std::string_view value) {
   const bool outer_blank = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
   if (outer_blank || Unquote(value).size() != value.size()) {
-    return "\"" + std::string(value) + "\"";
+    return std::string(1, '"').append(value).append(1, '"');
   }
   return std::string(value);
 }
 
-// `content` with `entry` ("key=value") written for `key` in `section`: in place, after the
-// section's last entry, or in a new section at the end.
-std::string Updated(std::string_view content, std::string_view section, std::string_view key,
-                    const std::string& entry) {
+// The line end the file already uses, that of its first line; LF for a file without one.
+std::string_view LineEndOf(std::string_view content) {
+  const auto lf = content.find('\n');
+  return lf != std::string_view::npos && lf > 0 && content[lf - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// What ends the line before `at` when a new line is put there: nothing after a complete line,
+// the rest of a CRLF after a lone CR, else a whole line end.
+std::string_view LineBreakBefore(std::string_view content, std::size_t at, std::string_view eol) {
+  if (at <= TextStart(content) || content[at - 1] == '\n') return "";
+  if (content[at - 1] == '\r' && eol == "\r\n") return "\n";
+  return eol;
+}
+
+// `content` with `key` set to `value` in `section`: the key's line replaced where it stands, else
+// a new line after the section's last entry, else the section appended at the end. New lines end
+// as the file's lines do.
+std::string WithEntry(std::string_view content, std::string_view section, std::string_view key,
+                      std::string_view value) {
+  const std::string entry = std::string(key) + "=" + FileValue(value);
+  const std::string_view eol = LineEndOf(content);
   const Location loc = Locate(content, section, key);
   std::string updated;
   if (loc.key_line) {
-    updated.append(content.substr(0, loc.key_line->begin))
-        .append(entry)
-        .append(content.substr(loc.key_line->end));
+    updated.append(content.substr(0, loc.key_line->begin)).append(entry);
+    updated.append(content.substr(loc.key_line->end));
   } else if (loc.section_found) {
     // After the section's last entry, or right after its header when it has none.
-    std::size_t at = loc.last_entry ? loc.last_entry->next : loc.header_next;
-    std::string insert = entry + "\n";
-    if (at > 0 && content[at - 1] != '\n') insert = "\n" + insert;  // unterminated last line
-    updated.append(content.substr(0, at)).append(insert).append(content.substr(at));
+    const std::size_t at = loc.last_entry ? loc.last_entry->next : loc.header_next;
+    updated.append(content.substr(0, at)).append(LineBreakBefore(content, at, eol));
+    updated.append(entry).append(eol).append(content.substr(at));
   } else {
-    updated = std::string(content);
-    if (!updated.empty() && updated.back() != '\n') updated += '\n';
-    updated += "[" + std::string(section) + "]\n" + entry + "\n";
+    updated.append(content).append(LineBreakBefore(content, content.size(), eol));
+    updated.append("[").append(section).append("]").append(eol).append(entry).append(eol);
   }
   return updated;
 }
@@ -164,7 +188,7 @@ std::string Updated(std::string_view content, std::string_view section, std::str
 
 std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
                                                    const std::string& path, std::size_t max_bytes) {
-  const auto content = ReadRegularFile(path, kMaxFileBytes);
+  const auto content = ReadRewrittenFile(path, kMaxFileBytes);
   if (!content) return std::nullopt;
   const Location loc = Locate(*content, Trim(section), Trim(key));
   if (!loc.key_line) return std::nullopt;
@@ -186,10 +210,13 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     errno = EINVAL;
     return false;
   }
+  if (value.size() > kMaxValueBytes) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
 
-  const std::string entry = std::string(key) + "=" + FileValue(value);
-  return RewriteFile(path, kMaxFileBytes, [&](std::string_view content) {
-    return Updated(content, section, key, entry);
+  return RewriteFile(path, kMaxFileBytes, [&](std::string_view old_text) {
+    return WithEntry(old_text, section, key, value);
   });
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "inifile.h"
+
 namespace hoverkin {
 
 inline constexpr std::string_view kSettingsFileName = "Hoverkin.INI";
@@ -17,7 +19,10 @@ inline constexpr std::string_view kSettingsSection = "Hoverkin";
 std::string SettingsFilePath();
 
 enum class SettingType { Integer, Boolean, String };
+enum class SwitchForm { None, Number, Text, Flag, Choice };
 
+// One row of the table. The typed rows below (IntegerSetting, BoolSetting, StringSetting) fill it;
+// ReadSetting and WriteSetting take the typed row, so a key is read and written only as its type.
 struct SettingKey {
   std::string_view name;
   SettingType type;
@@ -26,30 +31,120 @@ struct SettingKey {
   std::int32_t dialog_min;        // the range the dialog limits a loaded value to
   std::int32_t dialog_max;
   std::string_view summary;  // what the key means, for the documentation (README, man page)
+  // The command-line switch that overrides the key for one run: "--option VALUE" (a number, a
+  // text, or one of `choices`, whose position is the value), or "--option" / "--no-option" (1/0).
+  SwitchForm switch_form = SwitchForm::None;
+  std::string_view option;
+  std::string_view choices;  // SwitchForm::Choice: the words for 0, 1, 2... separated by blanks
 };
 
-// The ten keys in the order the dialog writes them.
-inline constexpr std::array<SettingKey, 10> kSettingKeys = {{
-    {"Speed", SettingType::Integer, 60, "", 0, 100,
-     "shortest time of one frame in milliseconds (0 fast to 100 slow)"},
-    {"SpeedGear", SettingType::Integer, 0, "", -1, 1,
-     "motion style: 0 brisk (whole steps), any other value leisurely (a fifth of the step)"},
-    {"StopOnKey", SettingType::Boolean, 1, "", 0, 1, "a key press ends the saver"},
-    {"StopOnMouseMove", SettingType::Boolean, 1, "", 0, 1,
-     "moving the mouse ends the saver (after its first ten frames)"},
-    {"StopOnMouseClick", SettingType::Boolean, 1, "", 0, 1, "a left click ends the saver"},
-    {"IconSelect", SettingType::Integer, 0, "", -1, 2,
-     "icon source: 0 built-in icons only, 1 also the .ico files of IconDir, 2 also those of every "
-     "folder on the file system holding IconDir"},
-    {"IconDir", SettingType::String, 0, "", 0, 0, "the icon folder (a full path)"},
-    {"BackState", SettingType::Integer, 1, "", -1, 4,
-     "backdrop: 0 the desktop unchanged, 1 dimmed, 2 darker, 3 black, 4 negative"},
-    {"Footmark", SettingType::Integer, 0, "", -1, 1, "trails: 0 none, any other value trails"},
-    {"ActivePage", SettingType::String, 0, "TabSheet4", 0, 0,
-     "the page the settings dialog opens on (read by the dialog only)"},
-}};
+// The command-line switch of a row: how it is written and the words of a choice.
+struct SettingSwitch {
+  SwitchForm form = SwitchForm::None;
+  std::string_view option;
+  std::string_view choices;
+};
+
+struct IntegerSetting : SettingKey {
+  constexpr IntegerSetting(std::string_view key_name, std::int32_t default_value, std::int32_t min,
+                           std::int32_t max, std::string_view meaning, SettingSwitch sw = {})
+      : SettingKey{key_name,      SettingType::Integer,
+                   default_value, "",
+                   min,           max,
+                   meaning,       sw.form,
+                   sw.option,     sw.choices} {}
+};
+
+struct BoolSetting : SettingKey {
+  constexpr BoolSetting(std::string_view key_name, bool default_value, std::string_view meaning,
+                        SettingSwitch sw = {})
+      : SettingKey{key_name,
+                   SettingType::Boolean,
+                   default_value ? 1 : 0,
+                   "",
+                   0,
+                   1,
+                   meaning,
+                   sw.form,
+                   sw.option,
+                   sw.choices} {}
+};
+
+struct StringSetting : SettingKey {
+  constexpr StringSetting(std::string_view key_name, std::string_view default_value,
+                          std::string_view meaning, SettingSwitch sw = {})
+      : SettingKey{key_name, SettingType::String, 0,         default_value, 0, 0, meaning,
+                   sw.form,  sw.option,           sw.choices} {}
+};
+
+// The ten keys: name, default, the dialog's range, meaning, the switch that overrides it.
+inline constexpr IntegerSetting kSpeed{
+    "Speed",
+    60,
+    0,
+    100,
+    "shortest time of one frame in milliseconds (0 fast to 100 slow)",
+    {SwitchForm::Number, "speed", ""}};
+inline constexpr IntegerSetting kSpeedGear{
+    "SpeedGear",
+    0,
+    -1,
+    1,
+    "motion style: 0 brisk (whole steps), any other value leisurely (a fifth of the step)",
+    {SwitchForm::Choice, "gear", "brisk leisurely"}};
+inline constexpr BoolSetting kStopOnKey{
+    "StopOnKey", true, "a key press ends the saver", {SwitchForm::Flag, "stop-on-key", ""}};
+inline constexpr BoolSetting kStopOnMouseMove{
+    "StopOnMouseMove",
+    true,
+    "moving the mouse ends the saver (after its first ten frames)",
+    {SwitchForm::Flag, "stop-on-mouse-move", ""}};
+inline constexpr BoolSetting kStopOnMouseClick{"StopOnMouseClick",
+                                               true,
+                                               "a left click ends the saver",
+                                               {SwitchForm::Flag, "stop-on-mouse-click", ""}};
+inline constexpr IntegerSetting kIconSelect{
+    "IconSelect",
+    0,
+    -1,
+    2,
+    "icon source: 0 built-in icons only, 1 also the .ico files of IconDir, 2 also those of every "
+    "folder on the file system holding IconDir",
+    {SwitchForm::Choice, "icons", "builtin folder drive"}};
+inline constexpr StringSetting kIconDir{
+    "IconDir", "", "the icon folder (a full path)", {SwitchForm::Text, "icon-dir", ""}};
+inline constexpr IntegerSetting kBackState{
+    "BackState",
+    1,
+    -1,
+    4,
+    "backdrop: 0 the desktop unchanged, 1 dimmed, 2 darker, 3 black, 4 negative",
+    {SwitchForm::Choice, "backdrop", "unchanged dim darker black negative"}};
+inline constexpr IntegerSetting kFootmark{"Footmark",
+                                          0,
+                                          -1,
+                                          1,
+                                          "trails: 0 none, any other value trails",
+                                          {SwitchForm::Flag, "trails", ""}};
+inline constexpr StringSetting kActivePage{
+    "ActivePage", "TabSheet4", "the page the settings dialog opens on (read by the dialog only)"};
+
+// The whole table, in the order the dialog writes the keys.
+inline constexpr std::array<const SettingKey*, 10> kSettingKeys = {
+    &kSpeed,      &kSpeedGear, &kStopOnKey, &kStopOnMouseMove, &kStopOnMouseClick,
+    &kIconSelect, &kIconDir,   &kBackState, &kFootmark,        &kActivePage,
+};
 
 // The entry of kSettingKeys named `name` (exact); a programming error if there is none.
 const SettingKey& Setting(std::string_view name);
+
+// One key of section kSettingsSection, read with the table's default or written in its type's
+// text form (TIniFile's rules; a failed write raises EIniFileError).
+std::int32_t ReadSetting(const TIniFile& ini, const IntegerSetting& key);
+bool ReadSetting(const TIniFile& ini, const BoolSetting& key);
+std::string ReadSetting(const TIniFile& ini, const StringSetting& key);
+void WriteSetting(TIniFile& ini, const IntegerSetting& key, std::int32_t value);
+void WriteSetting(TIniFile& ini, const BoolSetting& key, bool value);
+void WriteSetting(TIniFile& ini, const StringSetting& key, std::string_view value);
 
 }  // namespace hoverkin

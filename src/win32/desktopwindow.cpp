@@ -131,6 +131,13 @@ void DesktopWindow::PumpMessages() {
   }
 }
 
+// The window's dpi as a whole-number scale of 96, a half rounded down (144 dpi draws at 1): icons
+// grow by whole pixels.
+int DesktopWindow::DisplayScale() const {
+  const UINT dpi = hwnd_ != nullptr ? ::GetDpiForWindow(hwnd_) : 0;
+  return dpi == 0 ? 1 : std::max(1, static_cast<int>((dpi + 47) / 96));
+}
+
 bool DesktopWindow::Wait(std::int32_t ms) {
   // Sleeps until the time is over or a message arrives; never spins. A close lets the frame run
   // its period; only the host's end cuts it short.

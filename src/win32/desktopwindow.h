@@ -61,6 +61,7 @@ class DesktopWindow final : public DesktopHost {
   void ReleaseLoadingNotice() override;
   void Present(const TBitmap& work, std::span<const TRect> dirty) override;
   bool Wait(std::int32_t ms) override;
+  int DisplayScale() const override;
 
  private:
   // Handles every waiting message; a quit request is noted, not acted on.

@@ -90,12 +90,13 @@ struct RadioGroup {
   int box;
   std::vector<int> items;
 };
-const RadioGroup kSpeedGear{IDC_SPEEDGEAR, {IDC_SPEEDGEAR0, IDC_SPEEDGEAR1}};
-const RadioGroup kIconSelect{IDC_ICONSELECT, {IDC_ICONSELECT0, IDC_ICONSELECT1, IDC_ICONSELECT2}};
-const RadioGroup kBackState{
+const RadioGroup kSpeedGearGroup{IDC_SPEEDGEAR, {IDC_SPEEDGEAR0, IDC_SPEEDGEAR1}};
+const RadioGroup kIconSelectGroup{IDC_ICONSELECT,
+                                  {IDC_ICONSELECT0, IDC_ICONSELECT1, IDC_ICONSELECT2}};
+const RadioGroup kBackStateGroup{
     IDC_BACKSTATE,
     {IDC_BACKSTATE0, IDC_BACKSTATE1, IDC_BACKSTATE2, IDC_BACKSTATE3, IDC_BACKSTATE4}};
-const RadioGroup kFootmark{IDC_FOOTMARK, {IDC_FOOTMARK0, IDC_FOOTMARK1}};
+const RadioGroup kFootmarkGroup{IDC_FOOTMARK, {IDC_FOOTMARK0, IDC_FOOTMARK1}};
 
 class SpotSet {
  public:
@@ -219,7 +220,8 @@ class SpotSet {
       ::MoveWindow(control, page.left + Scale(p.left), page.top + Scale(p.top), width,
                    Scale(p.height), FALSE);
     }
-    for (const RadioGroup* group : {&kSpeedGear, &kIconSelect, &kBackState, &kFootmark}) {
+    for (const RadioGroup* group :
+         {&kSpeedGearGroup, &kIconSelectGroup, &kBackStateGroup, &kFootmarkGroup}) {
       RECT box{};
       ::GetWindowRect(Item(group->box), &box);
       ::MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&box), 2);
@@ -247,7 +249,7 @@ class SpotSet {
       }
     }
     const HWND track = Item(IDC_SPEEDSET);
-    ::SendMessageW(track, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
+    ::SendMessageW(track, TBM_SETRANGE, FALSE, MAKELPARAM(kSpeed.dialog_min, kSpeed.dialog_max));
     ::SendMessageW(track, TBM_SETLINESIZE, 0, 5);
     ::SendMessageW(track, TBM_SETPAGESIZE, 0, 10);
     ::SendMessageW(track, TBM_SETTICFREQ, 10, 0);
@@ -388,18 +390,18 @@ class SpotSet {
                           reinterpret_cast<LPARAM>(Widen(directory_.substr(0, 2)).c_str()));
 
     TIniFile ini(settings_path_);
-    const std::string_view s = kSettingsSection;
-    ::SendDlgItemMessageW(dialog_, IDC_SPEEDSET, TBM_SETPOS, TRUE,
-                          std::clamp(ini.ReadInteger(s, "Speed", 60), 0, 100));
-    SetItemIndex(kSpeedGear, ini.ReadInteger(s, "SpeedGear", 0));
-    SetChecked(IDC_CHECKKEY, ini.ReadBool(s, "StopOnKey", true));
-    SetChecked(IDC_CHECKMOUSEMOVE, ini.ReadBool(s, "StopOnMouseMove", true));
-    SetChecked(IDC_CHECKMOUSECLICK, ini.ReadBool(s, "StopOnMouseClick", true));
-    SetItemIndex(kIconSelect, ini.ReadInteger(s, "IconSelect", 0));
-    SetItemIndex(kBackState, ini.ReadInteger(s, "BackState", 1));
-    SetItemIndex(kFootmark, ini.ReadInteger(s, "Footmark", 0));
-    const std::string page = ini.ReadString(s, "ActivePage", "TabSheet4");
-    const std::string dir = ini.ReadString(s, "IconDir", "");
+    ::SendDlgItemMessageW(
+        dialog_, IDC_SPEEDSET, TBM_SETPOS, TRUE,
+        std::clamp(ReadSetting(ini, kSpeed), kSpeed.dialog_min, kSpeed.dialog_max));
+    SetItemIndex(kSpeedGearGroup, ReadSetting(ini, kSpeedGear));
+    SetChecked(IDC_CHECKKEY, ReadSetting(ini, kStopOnKey));
+    SetChecked(IDC_CHECKMOUSEMOVE, ReadSetting(ini, kStopOnMouseMove));
+    SetChecked(IDC_CHECKMOUSECLICK, ReadSetting(ini, kStopOnMouseClick));
+    SetItemIndex(kIconSelectGroup, ReadSetting(ini, kIconSelect));
+    SetItemIndex(kBackStateGroup, ReadSetting(ini, kBackState));
+    SetItemIndex(kFootmarkGroup, ReadSetting(ini, kFootmark));
+    const std::string page = ReadSetting(ini, kActivePage);
+    const std::string dir = ReadSetting(ini, kIconDir);
     // FindComponent: case aside; only a page's name selects a page.
     for (std::size_t i = 0; i < kPages.size(); ++i) {
       if (::lstrcmpiW(Widen(page).c_str(), Widen(kPages[i].name).c_str()) == 0) {
@@ -419,7 +421,7 @@ class SpotSet {
   }
 
   void UpdateIconSourceControls() {
-    switch (ItemIndex(kIconSelect)) {
+    switch (ItemIndex(kIconSelectGroup)) {
       case 0:
         folder_list_shown_ = false, drive_box_shown_ = false;
         break;
@@ -453,19 +455,18 @@ class SpotSet {
       SetChecked(IDC_CHECKMOUSEMOVE, true);
     }
     TIniFile ini(settings_path_);
-    const std::string_view s = kSettingsSection;
-    ini.WriteInteger(
-        s, "Speed",
+    WriteSetting(
+        ini, kSpeed,
         static_cast<std::int32_t>(::SendDlgItemMessageW(dialog_, IDC_SPEEDSET, TBM_GETPOS, 0, 0)));
-    ini.WriteInteger(s, "SpeedGear", ItemIndex(kSpeedGear));
-    ini.WriteBool(s, "StopOnKey", Checked(IDC_CHECKKEY));
-    ini.WriteBool(s, "StopOnMouseMove", Checked(IDC_CHECKMOUSEMOVE));
-    ini.WriteBool(s, "StopOnMouseClick", Checked(IDC_CHECKMOUSECLICK));
-    ini.WriteInteger(s, "IconSelect", ItemIndex(kIconSelect));
-    ini.WriteString(s, "IconDir", directory_);
-    ini.WriteInteger(s, "BackState", ItemIndex(kBackState));
-    ini.WriteInteger(s, "Footmark", ItemIndex(kFootmark));
-    ini.WriteString(s, "ActivePage", kPages[static_cast<std::size_t>(active_page_)].name);
+    WriteSetting(ini, kSpeedGear, ItemIndex(kSpeedGearGroup));
+    WriteSetting(ini, kStopOnKey, Checked(IDC_CHECKKEY));
+    WriteSetting(ini, kStopOnMouseMove, Checked(IDC_CHECKMOUSEMOVE));
+    WriteSetting(ini, kStopOnMouseClick, Checked(IDC_CHECKMOUSECLICK));
+    WriteSetting(ini, kIconSelect, ItemIndex(kIconSelectGroup));
+    WriteSetting(ini, kIconDir, directory_);
+    WriteSetting(ini, kBackState, ItemIndex(kBackStateGroup));
+    WriteSetting(ini, kFootmark, ItemIndex(kFootmarkGroup));
+    WriteSetting(ini, kActivePage, kPages[static_cast<std::size_t>(active_page_)].name);
     ::EndDialog(dialog_, 0);
   }
 

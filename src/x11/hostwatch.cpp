@@ -17,7 +17,7 @@ HostWatch::HostWatch(XWindowId host, QObject* parent)
   }
   bool gone = false;
   {
-    X11ErrorTrap trap(display_.get());
+    X11ErrorTrap trap(display_.get(), {BadWindow});  // the host may be gone already
     XSelectInput(display_.get(), host_, StructureNotifyMask);
     // Selected first, checked second: a host destroyed in between is not missed.
     gone = trap.Sync() || !QueryWindowGeometry(display_.get(), host_);
@@ -40,6 +40,9 @@ void HostWatch::ReadEvents() {
     XEvent event;
     XNextEvent(display, &event);
     if (event.type == DestroyNotify && event.xdestroywindow.window == host_) ReportGone();
+    if (event.type == ConfigureNotify && event.xconfigure.window == host_ && !reported_) {
+      emit hostResized(event.xconfigure.width, event.xconfigure.height);
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // Watches a foreign window (the preview's host) on a connection of its own and reports when it is
-// destroyed. X destroys our child window along with the host, and Qt would go on drawing into a
-// window that no longer exists; this is how the preview learns that its run is over.
+// destroyed or resized. X destroys our child window along with the host, and Qt would go on drawing
+// into a window that no longer exists; this is how the preview learns that its run is over.
 #pragma once
 
 #include <QObject>
@@ -22,6 +22,8 @@ class HostWatch : public QObject {
 
  signals:
   void hostDestroyed();
+  // The host's inside has a new size.
+  void hostResized(int width, int height);
 
  private:
   void ReadEvents();

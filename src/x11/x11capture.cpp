@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "x11errortrap.h"
 #include "x11shm.h"
@@ -57,8 +58,8 @@ void ConvertInto(const XImage& image, const Visual& visual, TBitmap& out, int dx
 }
 
 // XShmGetImage of the rectangle into `out` at (dx, dy); false when shared memory is not to be had.
-bool GetImageShm(Display* display, Window root, const XWindowAttributes& attrs, int x, int y, int w,
-                 int h, TBitmap& out, int dx, int dy) {
+bool GetImageShm(Display* display, Window drawable, const XWindowAttributes& attrs, int x, int y,
+                 int w, int h, TBitmap& out, int dx, int dy) {
   if (!XShmQueryExtension(display)) return false;
   XShmSegmentInfo info{};
   ImagePtr image(XShmCreateImage(display, attrs.visual, static_cast<unsigned>(attrs.depth), ZPixmap,
@@ -77,11 +78,13 @@ bool GetImageShm(Display* display, Window root, const XWindowAttributes& attrs, 
   info.readOnly = False;
   bool ok = false;
   {
-    X11ErrorTrap trap(display);
+    // A server that cannot reach the segment (another host, another user) refuses the attach;
+    // the plain request does the capture then.
+    X11ErrorTrap trap(display, {BadAccess});
     ok = XShmAttach(display, &info) && !trap.Sync();
     // Both sides are attached now (or never will be): the segment goes with its last user.
     shmctl(info.shmid, IPC_RMID, nullptr);
-    if (ok) ok = XShmGetImage(display, root, image.get(), x, y, AllPlanes) && !trap.Sync();
+    if (ok) ok = XShmGetImage(display, drawable, image.get(), x, y, AllPlanes) && !trap.Sync();
     XShmDetach(display, &info);
   }
   if (ok) ConvertInto(*image, *attrs.visual, out, dx, dy);
@@ -90,10 +93,10 @@ bool GetImageShm(Display* display, Window root, const XWindowAttributes& attrs, 
   return ok;
 }
 
-ImagePtr GetImagePlain(Display* display, Window root, int x, int y, int w, int h) {
+ImagePtr GetImagePlain(Display* display, Window drawable, int x, int y, int w, int h) {
   X11ErrorTrap trap(display);
-  ImagePtr image(XGetImage(display, root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                           AllPlanes, ZPixmap));
+  ImagePtr image(XGetImage(display, drawable, x, y, static_cast<unsigned>(w),
+                           static_cast<unsigned>(h), AllPlanes, ZPixmap));
   if (trap.Sync()) return nullptr;
   return image;
 }
@@ -106,18 +109,30 @@ bool DirectLayout(const XWindowAttributes& attrs) {
 
 }  // namespace
 
-void CaptureRootInto(Display* display, int x, int y, TBitmap& out, CaptureMethod method) {
+namespace {
+
+// CaptureRootInto for any drawable: the root, or a window of ours or of a daemon's. A window that
+// is gone or not viewable gives black.
+void CaptureDrawableInto(Display* display, Window window, int x, int y, TBitmap& out,
+                         CaptureMethod method) {
   const int w = out.Width(), h = out.Height();
   if (out.Empty()) return;
   XWindowAttributes attrs{};
-  const Window root = display ? DefaultRootWindow(display) : 0;
-  if (!display || !XGetWindowAttributes(display, root, &attrs)) {
+  if (!display || !window) {
     out.Fill(kBlack);
     return;
   }
   // Every window change requested so far is on the screen (or off it) before the picture.
   XSync(display, False);
-  // Only the part on the screen can be read; the rest is black.
+  {
+    X11ErrorTrap trap(display);
+    const Status got = XGetWindowAttributes(display, window, &attrs);
+    if (trap.Sync() || !got || attrs.map_state != IsViewable) {
+      out.Fill(kBlack);
+      return;
+    }
+  }
+  // Only the part on the drawable can be read; the rest is black.
   const int left = std::max(x, 0), top = std::max(y, 0);
   const int right = std::min(x + w, attrs.width), bottom = std::min(y + h, attrs.height);
   const bool whole = left == x && top == y && right == x + w && bottom == y + h;
@@ -125,7 +140,7 @@ void CaptureRootInto(Display* display, int x, int y, TBitmap& out, CaptureMethod
   // Straight into the bitmap when it is memory shared with this server and laid out as the screen.
   if (X11SharedPixels* shared = X11SharedPixels::Of(out, display);
       shared && whole && method != CaptureMethod::GetImage && DirectLayout(attrs) &&
-      shared->Get(root, x, y)) {
+      shared->Get(window, x, y)) {
     out.Changed();
     return;
   }
@@ -133,12 +148,12 @@ void CaptureRootInto(Display* display, int x, int y, TBitmap& out, CaptureMethod
   if (right <= left || bottom <= top) return;
   const int cw = right - left, ch = bottom - top;
   if (method != CaptureMethod::GetImage &&
-      GetImageShm(display, root, attrs, left, top, cw, ch, out, left - x, top - y)) {
+      GetImageShm(display, window, attrs, left, top, cw, ch, out, left - x, top - y)) {
     out.Changed();
     return;
   }
   if (method != CaptureMethod::SharedMemory) {
-    if (ImagePtr image = GetImagePlain(display, root, left, top, cw, ch)) {
+    if (ImagePtr image = GetImagePlain(display, window, left, top, cw, ch)) {
       ConvertInto(*image, *attrs.visual, out, left - x, top - y);
       out.Changed();
       return;
@@ -147,14 +162,31 @@ void CaptureRootInto(Display* display, int x, int y, TBitmap& out, CaptureMethod
   out.Fill(kBlack);
 }
 
-TBitmap CaptureRootWindow(Display* display, int x, int y, int w, int h, CaptureMethod method) {
-  TBitmap out(w, h, TBitmap::Unfilled{});
-  CaptureRootInto(display, x, y, out, method);
+// `out` with the top byte of every pixel set, as a bitmap of its own is kept.
+TBitmap Opaque(TBitmap out) {
   for (int row = 0; row < out.Height(); ++row) {
     Pixel* p = out.Row(row);
     for (int col = 0; col < out.Width(); ++col) p[col] |= kBlack;
   }
   return out;
+}
+
+}  // namespace
+
+void CaptureRootInto(Display* display, int x, int y, TBitmap& out, CaptureMethod method) {
+  CaptureDrawableInto(display, display ? DefaultRootWindow(display) : 0, x, y, out, method);
+}
+
+TBitmap CaptureRootWindow(Display* display, int x, int y, int w, int h, CaptureMethod method) {
+  TBitmap out(w, h, TBitmap::Unfilled{});
+  CaptureRootInto(display, x, y, out, method);
+  return Opaque(std::move(out));
+}
+
+TBitmap CaptureWindow(Display* display, unsigned long window, int w, int h) {
+  TBitmap out(w, h, TBitmap::Unfilled{});
+  CaptureDrawableInto(display, window, 0, 0, out, CaptureMethod::Auto);
+  return Opaque(std::move(out));
 }
 
 }  // namespace hoverkin

@@ -26,4 +26,8 @@ void CaptureRootInto(Display* display, int x, int y, TBitmap& out,
 TBitmap CaptureRootWindow(Display* display, int x, int y, int w, int h,
                           CaptureMethod method = CaptureMethod::Auto);
 
+// The w x h rectangle at (0, 0) of `window`'s own content (its children's included where they are
+// mapped), as CaptureRootWindow gives it; all black when the window is gone or not viewable.
+TBitmap CaptureWindow(Display* display, unsigned long window, int w, int h);
+
 }  // namespace hoverkin

@@ -2,14 +2,19 @@
 // the program: windows of other clients can vanish at any moment.
 #pragma once
 
+#include <initializer_list>
+#include <vector>
+
 typedef struct _XDisplay Display;
 
 namespace hoverkin {
 
 class X11ErrorTrap {
  public:
-  // From here on, X errors are counted instead of reported.
-  explicit X11ErrorTrap(Display* display);
+  // From here on, X errors are caught. Each one is counted; one whose error code is not among
+  // `expected` (e.g. {BadWindow} for a foreign window that may vanish) is also reported on stderr
+  // with its reason: the error's text, the request and the resource.
+  explicit X11ErrorTrap(Display* display, std::initializer_list<int> expected = {});
   // Waits for the server, then puts the previous error handler back.
   ~X11ErrorTrap();
   X11ErrorTrap(const X11ErrorTrap&) = delete;
@@ -20,8 +25,10 @@ class X11ErrorTrap {
   bool Sync();
 
  private:
+  friend struct X11ErrorTrapAccess;
   using Handler = void (*)();  // the XErrorHandler type, kept opaque here
   Display* display_;
+  std::vector<int> expected_;
   Handler previous_;
   X11ErrorTrap* outer_;
   int errors_ = 0;

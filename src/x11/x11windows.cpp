@@ -66,7 +66,7 @@ std::string DisplayName() {
 }
 
 bool TopLevelWindowOfClassExists(Display* display, std::string_view class_name) {
-  X11ErrorTrap trap(display);
+  X11ErrorTrap trap(display, {BadWindow});  // other clients' windows come and go
   const Atom wm_state = XInternAtom(display, "WM_STATE", False);
   for (int screen = 0; screen < ScreenCount(display); ++screen) {
     for (Window top : Children(display, RootWindow(display, screen))) {
@@ -96,7 +96,8 @@ void SetWindowClass(Display* display, XWindowId window, std::string_view instanc
 
 std::optional<WindowGeometry> QueryWindowGeometry(Display* display, XWindowId window) {
   if (window == 0) return std::nullopt;
-  X11ErrorTrap trap(display);
+  // An id that names no window (or a window that just went) is an answer, not a fault.
+  X11ErrorTrap trap(display, {BadWindow, BadDrawable});
   Window root = 0;
   int x = 0, y = 0;
   unsigned int width = 0, height = 0, border = 0, depth = 0;
@@ -118,7 +119,7 @@ WindowGeometry XScreenGeometry(Display* display) {
 }
 
 void MapWindow(Display* display, XWindowId window) {
-  X11ErrorTrap trap(display);
+  X11ErrorTrap trap(display, {BadWindow});  // another client's window may have gone
   XMapWindow(display, window);
   trap.Sync();
 }

@@ -21,35 +21,30 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -noreset -nolisten tcp 3>"$HK_WORK/display" \
-  >"$HK_WORK/xvfb.log" 2>&1 &
-HK_XVFB_PID=$!
-export HK_XVFB_PID
+# shellcheck source=../../scripts/xvfb.sh
+source "$here/../../scripts/xvfb.sh"
+XVFB_PID=""
 
 cleanup() {
   # The processes the script started (lib.sh records them), then the server.
   if [ -f "$HK_WORK/pids" ]; then
     while read -r pid; do kill -KILL "$pid" 2>/dev/null; done <"$HK_WORK/pids"
   fi
-  kill "$HK_XVFB_PID" 2>/dev/null
-  wait "$HK_XVFB_PID" 2>/dev/null
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
   # The watchers of killed processes may still write their status: try again after them.
   rm -rf "$HK_WORK" 2>/dev/null || { sleep 0.2 && rm -rf "$HK_WORK"; }
 }
 trap cleanup EXIT
 
-# Xvfb writes its display number once it listens.
-for _ in $(seq 100); do
-  [ -s "$HK_WORK/display" ] && break
-  kill -0 "$HK_XVFB_PID" 2>/dev/null || break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$HK_WORK/display" 2>/dev/null)"
-if [ "$DISPLAY" = ":" ] || ! "$HK_XPROBE" top >/dev/null 2>&1; then
+if ! start_xvfb "$HK_WORK/xvfb.log" 640x480x24 || ! "$HK_XPROBE" top >/dev/null 2>&1; then
   echo "harness: Xvfb did not come up" >&2
   cat "$HK_WORK/xvfb.log" >&2
   exit 1
 fi
+export HK_XVFB_PID=$XVFB_PID
 export HK_DISPLAY=$DISPLAY
 
 (

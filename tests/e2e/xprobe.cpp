@@ -332,7 +332,8 @@ int Usage() {
   std::fputs(
       "usage: xprobe windows|class C|named N|info ID|children ID|top|focus|pixel X Y|"
       "pixels X Y...|uniform X Y W H [SHOT]|count X Y W H [!]RRGGBB [SHOT]|shot FILE [X Y W H]|"
-      "compare A B X Y W H|await CLASS X Y RRGGBB SECONDS|pattern|host X Y W H|managed "
+      "compare A B X Y W H|await CLASS X Y RRGGBB SECONDS|pattern|host X Y W H|overlay X Y W "
+      "H|managed "
       "CLASS|saver|cursor|close ID\n",
       stderr);
   return 2;
@@ -442,6 +443,22 @@ int Host(int x, int y, int w, int h, bool bypass) {
   XClassHint hint{const_cast<char*>("xprobe"), const_cast<char*>("XprobeHost")};
   XSetClassHint(dpy, win, &hint);
   XMapWindow(dpy, win);
+  XSync(dpy, False);
+  std::printf("%lu\n", win);
+  std::fflush(stdout);
+  return HoldUntilEnded();
+}
+
+// An override-redirect window of another program (a locker's prompt, a notification), magenta.
+int Overlay(int x, int y, int w, int h) {
+  const int screen = DefaultScreen(dpy);
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = 0xFF00FF;
+  const Window win = XCreateWindow(dpy, RootWindow(dpy, screen), x, y, static_cast<unsigned>(w),
+                                   static_cast<unsigned>(h), 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapRaised(dpy, win);
   XSync(dpy, False);
   std::printf("%lu\n", win);
   std::fflush(stdout);
@@ -566,6 +583,8 @@ int main(int argc, char** argv) {
     return Await(argv[2], arg(3), arg(4), std::strtoul(argv[5], nullptr, 16), arg(6));
   } else if (cmd == "pattern") {
     return Pattern();
+  } else if (cmd == "overlay" && argc == 6) {
+    return Overlay(arg(2), arg(3), arg(4), arg(5));
   } else if (cmd == "host" && argc == 6) {
     return Host(arg(2), arg(3), arg(4), arg(5), false);
   } else if (cmd == "popup" && argc == 6) {

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <set>
 
 #include "directorylistbox.h"
@@ -15,12 +16,14 @@
 #include "errors.h"
 #include "pagecontrol.h"
 #include "radiogroup.h"
+#include "trackbar.h"
 
 using hoverkin::TDirectoryListBox;
 using hoverkin::TDriveComboBox;
 using hoverkin::TPageControl;
 using hoverkin::TRadioGroup;
 using hoverkin::TTabSheet;
+using hoverkin::TTrackBar;
 
 namespace {
 
@@ -74,6 +77,8 @@ class TestDialogControls : public QObject {
   void TabsWrapIntoRowsThatFillTheWidth();
   void SelectedRowMovesNextToThePages();
   void PageControlKeys();
+  void TrackBarKeys_data();
+  void TrackBarKeys();
   void FolderListShowsThePathThenSubfolders();
   void FolderListSettingAFolder_data();
   void FolderListSettingAFolder();
@@ -222,6 +227,42 @@ void TestDialogControls::PageControlKeys() {
   QCOMPARE(pages->ActivePage(), first);
   QTest::keyClick(pages, Qt::Key_PageUp, Qt::ControlModifier);
   QCOMPARE(pages->ActivePage(), third);
+}
+
+void TestDialogControls::TrackBarKeys_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("to");
+  QTest::newRow("Left") << int(Qt::Key_Left) << 50 << 45;
+  QTest::newRow("Up") << int(Qt::Key_Up) << 50 << 45;
+  QTest::newRow("Right") << int(Qt::Key_Right) << 50 << 55;
+  QTest::newRow("Down") << int(Qt::Key_Down) << 50 << 55;
+  QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 50 << 40;
+  QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 50 << 60;
+  QTest::newRow("Home") << int(Qt::Key_Home) << 50 << 0;
+  QTest::newRow("End") << int(Qt::Key_End) << 50 << 100;
+  QTest::newRow("Up at the minimum") << int(Qt::Key_Up) << 0 << 0;
+  QTest::newRow("Page Up near the minimum") << int(Qt::Key_PageUp) << 5 << 0;
+  QTest::newRow("Page Down near the maximum") << int(Qt::Key_PageDown) << 95 << 100;
+  QTest::newRow("Down at the maximum") << int(Qt::Key_Down) << 100 << 100;
+}
+
+// The keys move the bar as the platform's track bar does: up and page up toward the minimum.
+void TestDialogControls::TrackBarKeys() {
+  QFETCH(int, key);
+  QFETCH(int, from);
+  QFETCH(int, to);
+  TTrackBar bar;
+  bar.setRange(0, 100);
+  bar.setSingleStep(5);
+  bar.setPageStep(10);
+  bar.setValue(from);
+  QSignalSpy moved(&bar, &QSlider::valueChanged);
+  QTest::keyClick(&bar, static_cast<Qt::Key>(key));
+  QCOMPARE(bar.value(), to);
+  QCOMPARE(moved.size(), from == to ? 0 : 1);
+  QTest::keyClick(&bar, static_cast<Qt::Key>(key), Qt::KeypadModifier);  // the keypad's alike
+  QCOMPARE(bar.value(), std::clamp(2 * to - from, 0, 100));
 }
 
 void TestDialogControls::FolderListShowsThePathThenSubfolders() {

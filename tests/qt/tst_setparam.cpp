@@ -103,6 +103,7 @@ class TestSetParam : public QObject {
   void EnterPressesOk();
   void FailedWriteKeepsTheDialogOpen();
   void OkOnTheBackdropPageReopensOnIt();
+  void AFileFromAnotherEditorKeepsItsForm();
   void Screenshots();
 };
 
@@ -506,6 +507,10 @@ void TestSetParam::StoredFolderIsRestored_data() {
                                       << "<cwd>";
   QTest::newRow("no drive: a letter") << "C:\\ICONS"
                                       << "<cwd>";
+  // Longer than 1023 bytes: it must read back whole, or OK would overwrite it with the start
+  // folder.
+  QTest::newRow("a long Japanese path") << "<long>"
+                                        << "<long>";
 }
 
 void TestSetParam::StoredFolderIsRestored() {
@@ -514,8 +519,14 @@ void TestSetParam::StoredFolderIsRestored() {
   SettingsFile file;
   QVERIFY(QDir(file.dir.path()).mkpath("icons/deep"));
   QFile(QDir(file.dir.path()).filePath("icons/a.ico")).open(QIODevice::WriteOnly);
-  stored.replace("<tmp>", file.dir.path());
-  expected.replace("<tmp>", file.dir.path()).replace("<cwd>", QDir::currentPath());
+  QString long_folder = file.dir.path();
+  for (int i = 0; i < 5; ++i) long_folder += "/" + Utf8("アイコンの写真フォルダ").repeated(7);
+  QVERIFY(long_folder.toUtf8().size() > 1100);
+  QVERIFY(QDir().mkpath(long_folder));
+  stored.replace("<tmp>", file.dir.path()).replace("<long>", long_folder);
+  expected.replace("<tmp>", file.dir.path())
+      .replace("<cwd>", QDir::currentPath())
+      .replace("<long>", long_folder);
   file.Write(("[Hoverkin]\nIconSelect=1\nIconDir=" + stored + "\n").toUtf8());
   ErrorBoxes boxes;
   TSpotSet dialog(file.Path());
@@ -649,6 +660,26 @@ void TestSetParam::OkOnTheBackdropPageReopensOnIt() {
   TSpotSet again(file.Path());
   QCOMPARE(again.PageControl1->ActivePage(), again.TabSheet5);
   QCOMPARE(again.PageControl1->ActivePage()->Caption(), Utf8("背景"));
+}
+
+// A file saved by an editor with a UTF-8 byte-order mark and CRLF line ends: the dialog shows its
+// values, and OK writes into its one section in its own form.
+void TestSetParam::AFileFromAnotherEditorKeepsItsForm() {
+  SettingsFile file;
+  file.Write("\xEF\xBB\xBF; mine\r\n[Hoverkin]\r\nSpeed=35\r\nActivePage=TabSheet5\r\n");
+  TSpotSet dialog(file.Path());
+  QCOMPARE(dialog.SpeedSet->value(), 35);
+  QCOMPARE(dialog.PageControl1->ActivePage(), dialog.TabSheet5);
+  dialog.show();
+  QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+  QVERIFY(!dialog.isVisible());
+  const QByteArray text = file.Read();
+  QVERIFY2(text.startsWith("\xEF\xBB\xBF; mine\r\n[Hoverkin]\r\nSpeed=35\r\n"), text.constData());
+  QCOMPARE(text.count("[Hoverkin]"), 1);
+  QCOMPARE(text.count("\n"), 12);  // the comment, the header and ten keys
+  QCOMPARE(text.count("\r\n"), 12);
+  QCOMPARE(file.Value("ActivePage"), "TabSheet5");
+  QCOMPARE(file.Value("Footmark"), "0");
 }
 
 // Pictures of every page for people to look at; they land in the test's working folder.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Desktop.h"
 #include "fake_host.h"
@@ -12,6 +13,7 @@ namespace {
 
 using testing::FakeHost;
 using testing::FakeTicks;
+using testing::ReadFile;
 using testing::ScriptedRandom;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -103,6 +105,26 @@ TEST_F(DesktopSettings, APreviewLeavesThePointerAlone) {
   EXPECT_EQ(window.Speed, 60);  // the settings are read in a preview as well
   window.FormDestroy();
   EXPECT_EQ(host.cursor_count, 0);
+}
+
+TEST_F(DesktopSettings, CommandLineSwitchesReplaceTheFileForOneRun) {
+  WriteFile(path, "[Hoverkin]\nSpeed=10\nSpeedGear=1\nBackState=3\nIconDir=/old\nFootmark=1\n");
+  TDesktopWindow window(host, random, ticks, path, 0, "--speed");
+  window.FormCreate();
+  const std::vector<std::string> args = {
+      "--speed",    "80",   "--gear",     "brisk", "--no-stop-on-key", "--icons", "folder",
+      "--icon-dir", "/new", "--backdrop", "dim",   "--no-trails"};
+  window.ApplySettingOverrides(ReadCommandLine(args, nullptr).overrides);
+  EXPECT_EQ(window.Speed, 80);
+  EXPECT_EQ(window.SpeedGear, 0);
+  EXPECT_FALSE(window.StopOnKey);
+  EXPECT_TRUE(window.StopOnMouseMove);  // not given: the file's (default) value
+  EXPECT_EQ(window.IconSelect, 1);
+  EXPECT_EQ(window.IconDir, "/new");
+  EXPECT_EQ(window.BackState, 1);
+  EXPECT_EQ(window.Footmark, 0);
+  EXPECT_EQ(ReadFile(path),
+            "[Hoverkin]\nSpeed=10\nSpeedGear=1\nBackState=3\nIconDir=/old\nFootmark=1\n");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ class FakeHost : public DesktopHost {
   // returns false at once (the frame waits no longer), so no frame can wait for ever.
   std::function<bool(std::int32_t)> on_wait;
   int frame_buffers = 0;  // NewFrameBuffer calls
+  int scale = 1;
 
   int Width() const override { return width; }
   int Height() const override { return height; }
@@ -66,6 +67,7 @@ class FakeHost : public DesktopHost {
     waits.push_back(ms);
     return on_wait ? on_wait(ms) : false;
   }
+  int DisplayScale() const override { return scale; }
 };
 
 // Hands out scripted values and checks that each draw asks for the expected range.

@@ -238,7 +238,7 @@ TEST(FlightInvariant, OccupiedSlotsStayInsideEveryWindow) {
       window.SlotIcon.fill(-1);
       int flights = 0;
       for (int frame = 0; frame < 2000; ++frame) {
-        for (std::int16_t slot = 1; slot <= 10; ++slot) {
+        for (std::int16_t slot = 1; slot <= kSlotCount; ++slot) {
           const bool was_empty = window.SlotIcon[slot] == -1;
           window.MoveSlot(slot);
           const auto s = static_cast<std::size_t>(slot);
@@ -289,7 +289,7 @@ TEST(FlightShow, ShowEmptiesSlotsAndTurnsSpeedGearIntoTheDivisor) {
     window.SlotX.fill(5);
     window.FormShow();
     EXPECT_EQ(window.SpeedGear, divisor) << setting;
-    for (int slot = 1; slot <= 10; ++slot) {
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
       EXPECT_EQ(window.SlotIcon[slot], -1);
       EXPECT_EQ(window.SlotX[slot], 5);  // stale, never read
     }

@@ -202,7 +202,6 @@ class FramePixels : public ::testing::Test {
     window.BackBitmap = std::make_unique<TBitmap>(640, 480);
     window.BackBitmap->Fill(kBack);
     window.WorkBitmap = std::make_unique<TBitmap>(*window.BackBitmap);
-    window.IconPicture = std::make_unique<TIcon>();
     window.SlotIcon.fill(-1);
     window.SpeedGear = 1;
   }
@@ -295,7 +294,11 @@ TEST(FrameReference, DirtyRectanglesGiveTheWholeBufferPicture) {
     TDesktopWindow window{host, random, ticks, "", 0, "/s"};
     window.Footmark = c.footmark;
     window.IconList = std::make_unique<TImageList>();
-    for (int i = 0; i < 6; ++i) window.IconList->AddIcon(testing::PatternIcon(i));
+    std::vector<TIcon> icons;
+    for (int i = 0; i < 6; ++i) {
+      icons.push_back(testing::PatternIcon(i));
+      window.IconList->AddIcon(icons.back());
+    }
     window.BackBitmap = std::make_unique<TBitmap>(Noise(c.back_w, c.back_h, 1));
     window.WorkBitmap = std::make_unique<TBitmap>(Noise(160, 120, 2));  // not yet the backdrop
     window.SlotIcon.fill(-1);
@@ -311,10 +314,10 @@ TEST(FrameReference, DirtyRectanglesGiveTheWholeBufferPicture) {
       window.AppIdle(done);
 
       if (window.Footmark == 0) Draw(expected, 0, 0, *window.BackBitmap);
-      for (std::size_t s = 1; s <= 10; ++s) {
+      for (int s = 1; s <= kSlotCount; ++s) {
         if (window.SlotIcon[s] < 0) continue;
         DrawIcon(expected, window.SlotX[s], window.SlotY[s],
-                 *window.IconList->Icon(window.SlotIcon[s]));
+                 icons[static_cast<std::size_t>(window.SlotIcon[s])]);
       }
       ASSERT_EQ(*window.WorkBitmap, expected) << "frame " << frame;
       ASSERT_EQ(host.shown, expected) << "frame " << frame;
@@ -401,13 +404,11 @@ TEST(FrameGuards, MissingObjectsAndOddSizesDrawNothingFromNothing) {
       {"no frame buffer", [](TDesktopWindow& w, ScreenHost&) { w.WorkBitmap.reset(); }, false},
       {"no backdrop", [](TDesktopWindow& w, ScreenHost&) { w.BackBitmap.reset(); }, true},
       {"no icon list", [](TDesktopWindow& w, ScreenHost&) { w.IconList.reset(); }, true},
-      {"no picture", [](TDesktopWindow& w, ScreenHost&) { w.IconPicture.reset(); }, true},
       {"nothing",
        [](TDesktopWindow& w, ScreenHost&) {
          w.WorkBitmap.reset();
          w.BackBitmap.reset();
          w.IconList.reset();
-         w.IconPicture.reset();
        },
        false},
       {"divisor never set", [](TDesktopWindow& w, ScreenHost&) { w.SpeedGear = 0; }, true},
@@ -436,7 +437,6 @@ TEST(FrameGuards, MissingObjectsAndOddSizesDrawNothingFromNothing) {
     window.IconList = testing::SolidIconList(10);
     window.BackBitmap = std::make_unique<TBitmap>(Noise(640, 480, 5));
     window.WorkBitmap = std::make_unique<TBitmap>(*window.BackBitmap);
-    window.IconPicture = std::make_unique<TIcon>();
     window.SlotIcon.fill(-1);
     window.SpeedGear = 5;
     c.change(window, host);

@@ -27,7 +27,8 @@ Bytes ReadFile(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// The .expected file: 32x32 colour words, then 32x32 mask bytes (1 = transparent).
+// The .expected file: 32x32 colour words, then 32x32 mask bytes (1 = transparent). Colour words
+// with alpha in their top byte belong to an icon with alpha.
 TIcon Expected(const std::string& name) {
   const Bytes e = ReadFile(kIcoDir + name + ".expected");
   TIcon icon;
@@ -42,6 +43,7 @@ TIcon Expected(const std::string& name) {
     const Pixel colour =
         e[at] | e[at + 1] << 8 | e[at + 2] << 16 | static_cast<Pixel>(e[at + 3]) << 24;
     icon.Image.Set(i % 32, i / 32, colour);
+    icon.Alpha = icon.Alpha || (colour >> 24) != 0;
     icon.Mask.Set(i % 32, i / 32, e[4096 + static_cast<std::size_t>(i)] ? kWhite : kBlack);
   }
   return icon;
@@ -52,6 +54,7 @@ void ExpectSameIcon(const TIcon& got, const TIcon& want, const std::string& what
   ASSERT_EQ(got.Image.Height(), 32) << what;
   ASSERT_EQ(got.Mask.Width(), 32) << what;
   ASSERT_EQ(got.Mask.Height(), 32) << what;
+  EXPECT_EQ(got.Alpha, want.Alpha) << what;
   int wrong = 0;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
@@ -72,7 +75,7 @@ TEST(DecodeIco, EveryKindOfImagePixelExact) {
       "bmp8",                 // 8-bit, full palette
       "bmp8_short_palette",   // 100 palette entries: indices beyond them black
       "bmp24",                // true colour
-      "bmp32_alpha",          // alpha decides (0 and 127 transparent, 128 and 255 opaque)
+      "bmp32_alpha",          // alpha kept (bands of 0, 127, 128, 255); the AND mask ignored
       "bmp32_alpha_no_mask",  // the same without the AND rows
       "bmp32_zero_alpha",     // alpha all zero: the AND mask decides
       "png_rgba",             // PNG with alpha

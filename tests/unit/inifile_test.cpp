@@ -81,8 +81,8 @@ TEST_F(IniFile, ReadStringDefaultsOnlyWhenTheKeyIsMissing) {
   EXPECT_EQ(ini.ReadString(kSection, "ActivePage", "TabSheet4"), "");
   Holds("ActivePage", "tabsheet2");
   EXPECT_EQ(ini.ReadString(kSection, "ActivePage", "TabSheet4"), "tabsheet2");
-  Holds("IconDir", std::string(1500, 'd'));
-  EXPECT_EQ(ini.ReadString(kSection, "IconDir", ""), std::string(1023, 'd'));
+  Holds("IconDir", std::string(5000, 'd'));
+  EXPECT_EQ(ini.ReadString(kSection, "IconDir", ""), std::string(4096, 'd'));
   EXPECT_EQ(ini.ReadString(kSection, "ActivePage", "TabSheet4"), "TabSheet4");
 }
 
@@ -111,6 +111,7 @@ TEST_F(IniFile, AFailedWriteRaisesTheErrorNamingTheFile) {
       ADD_FAILURE() << "no error";
     } catch (const EIniFileError& e) {
       EXPECT_STREQ(e.what(), "Hoverkin.INI に書き込めません");
+      EXPECT_EQ(e.Reason(), dir / "config/Hoverkin.INI" + ": Not a directory");
     }
   }
   // A value that would break the file is refused the same way.
@@ -137,11 +138,20 @@ TEST_F(IniFile, KeysWrittenBeforeAFailureKeepTheirNewValues) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
 }
 
+// A folder path of about 400 Japanese characters (1200 bytes) reads back whole.
+TEST_F(IniFile, ALongFolderPathReadsBackAsWritten) {
+  std::string folder;
+  while (folder.size() < 1200) folder += "/アイコンの写真";
+  ini.WriteString(kSection, "IconDir", folder);
+  EXPECT_EQ(TIniFile(path).ReadString(kSection, "IconDir", ""), folder);
+}
+
 // One save of the dialog into no file: the ten keys in the order of the save, and every value
 // reads back as written.
 TEST_F(IniFile, AFreshSaveOfTheTenKeysReadsBack) {
   const std::string folder = "/home/user/アイコン/my icons";
-  for (const auto& key : kSettingKeys) {
+  for (const SettingKey* entry : kSettingKeys) {
+    const SettingKey& key = *entry;
     switch (key.type) {
       case SettingType::Integer:
         ini.WriteInteger(kSection, key.name, key.dialog_max);

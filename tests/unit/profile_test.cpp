@@ -1,24 +1,32 @@
 #include "profile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "file_size_limit.h"
+#include "ordinary_user.h"
 #include "temp_folder.h"
 
 namespace hoverkin {
 namespace {
 
 using namespace std::string_literals;
+using testing::AsOrdinaryUser;
 using testing::FileSizeLimit;
+using testing::GiveToOrdinaryUser;
+using testing::IsRoot;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -96,6 +104,12 @@ TEST_F(Profile, ReadsTheWayThePlatformDoes) {
       {"NUL bytes are ordinary bytes", "[Hoverkin]\nIconDir=a\0b\n"s, "Hoverkin", "IconDir",
        "a\0b"s},
       {"an empty section name", "[]\nSpeed=3\n", "", "Speed", "3"},
+      {"a UTF-8 byte-order mark before the first line", "\xEF\xBB\xBF[Hoverkin]\nSpeed=45\n",
+       "Hoverkin", "Speed", "45"},
+      {"a byte-order mark before a key of no section", "\xEF\xBB\xBFSpeed=45\n[Hoverkin]\n",
+       "Hoverkin", "Speed", std::nullopt},
+      {"a byte-order mark only at the very start", "[Other]\n\xEF\xBB\xBF[Hoverkin]\nSpeed=45\n",
+       "Hoverkin", "Speed", std::nullopt},
   };
   for (const auto& c : cases) {
     WriteFile(path, c.file);
@@ -103,15 +117,29 @@ TEST_F(Profile, ReadsTheWayThePlatformDoes) {
   }
 }
 
+// A value reads whole up to the longest path the system allows (a long folder path written by the
+// dialog must come back as it went in); anything longer is cut there.
 TEST_F(Profile, ValuesAreCutToMaxBytes) {
-  const std::string long_value(2000, 'x');
-  WriteFile(path, "[Hoverkin]\nA=" + long_value + "\nB=" + std::string(1023, 'y') + "\nC=\"" +
-                      std::string(1024, 'z') + "\"\n");
-  EXPECT_EQ(Get("Hoverkin", "A"), std::string(1023, 'x'));
-  EXPECT_EQ(Get("Hoverkin", "B"), std::string(1023, 'y'));
-  EXPECT_EQ(Get("Hoverkin", "C"), std::string(1023, 'z'));  // quotes go first, then the cut
+  ASSERT_EQ(kMaxValueBytes, 4096u);
+  WriteFile(path, "[Hoverkin]\nA=" + std::string(5000, 'x') + "\nB=" + std::string(4096, 'y') +
+                      "\nC=\"" + std::string(4097, 'z') + "\"\nD=" + std::string(1500, 'w') + "\n");
+  EXPECT_EQ(Get("Hoverkin", "A"), std::string(4096, 'x'));
+  EXPECT_EQ(Get("Hoverkin", "B"), std::string(4096, 'y'));
+  EXPECT_EQ(Get("Hoverkin", "C"), std::string(4096, 'z'));  // quotes go first, then the cut
+  EXPECT_EQ(Get("Hoverkin", "D"), std::string(1500, 'w'));
   EXPECT_EQ(GetPrivateProfileString("Hoverkin", "A", path, 5), "xxxxx");
   EXPECT_EQ(GetPrivateProfileString("Hoverkin", "A", path, 0), "");
+}
+
+// What a read would cut is never written: the file keeps its old value and says why.
+TEST_F(Profile, AValueLongerThanAReadReturnsIsRefused) {
+  const std::string folder = "/" + std::string(kMaxValueBytes - 1, 'f');
+  ASSERT_TRUE(WritePrivateProfileString("Hoverkin", "IconDir", folder, path));
+  EXPECT_EQ(Get("Hoverkin", "IconDir"), folder);
+  errno = 0;
+  EXPECT_FALSE(WritePrivateProfileString("Hoverkin", "IconDir", folder + "g", path));
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  EXPECT_EQ(Get("Hoverkin", "IconDir"), folder);
 }
 
 TEST_F(Profile, ReadingNeverCreatesOrTouchesAFile) {
@@ -217,6 +245,22 @@ TEST_F(Profile, WritesInPlaceAndKeepsEveryOtherLine) {
        "[Hoverkin]\nIconDir=a\"b\n"},
       {"UTF-8 as bytes", "", "Hoverkin", "IconDir", "/ホーム/写真",
        "[Hoverkin]\nIconDir=/ホーム/写真\n"},
+      {"a key added to a CRLF file ends in CRLF", "[Hoverkin]\r\nA=1\r\n\r\n[Other]\r\n",
+       "Hoverkin", "Speed", "60", "[Hoverkin]\r\nA=1\r\nSpeed=60\r\n\r\n[Other]\r\n"},
+      {"a section appended to a CRLF file", "[Other]\r\nC=3\r\n", "Hoverkin", "Speed", "60",
+       "[Other]\r\nC=3\r\n[Hoverkin]\r\nSpeed=60\r\n"},
+      {"after an unterminated CRLF line", "[Hoverkin]\r\nA=1", "Hoverkin", "Speed", "60",
+       "[Hoverkin]\r\nA=1\r\nSpeed=60\r\n"},
+      {"after a lone CR at the end", "[Hoverkin]\r\nA=1\r", "Hoverkin", "Speed", "60",
+       "[Hoverkin]\r\nA=1\r\nSpeed=60\r\n"},
+      {"the first line's end decides", "[Hoverkin]\nA=1\r\n", "Hoverkin", "Speed", "60",
+       "[Hoverkin]\nA=1\r\nSpeed=60\n"},
+      {"a byte-order mark stays", "\xEF\xBB\xBF[Hoverkin]\nSpeed=45\n", "Hoverkin", "Speed", "60",
+       "\xEF\xBB\xBF[Hoverkin]\nSpeed=60\n"},
+      {"a key added after a byte-order mark", "\xEF\xBB\xBF[Hoverkin]\nA=1\n", "Hoverkin", "Speed",
+       "60", "\xEF\xBB\xBF[Hoverkin]\nA=1\nSpeed=60\n"},
+      {"a file of nothing but a byte-order mark", "\xEF\xBB\xBF", "Hoverkin", "Speed", "60",
+       "\xEF\xBB\xBF[Hoverkin]\nSpeed=60\n"},
   };
   for (const auto& c : cases) {
     WriteFile(path, c.before);
@@ -299,6 +343,16 @@ TEST_F(Profile, RewriteThroughASymbolicLinkKeepsTheLink) {
   ASSERT_TRUE(WritePrivateProfileString("Hoverkin", "Speed", "60", path));
   EXPECT_TRUE(std::filesystem::is_symlink(path));
   EXPECT_EQ(ReadFile(real), "[Hoverkin]\nSpeed=60\n");
+
+  // A link to a file not there yet (through a second link, into a folder not there yet): the
+  // file is made at the chain's end, and both links stay.
+  const std::string other = dir / "other.ini";
+  std::filesystem::create_symlink("dotfiles/hoverkin.ini", other);
+  std::filesystem::create_symlink(other, dir / "link.ini");
+  ASSERT_TRUE(WritePrivateProfileString("Hoverkin", "Speed", "30", dir / "link.ini"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+  EXPECT_TRUE(std::filesystem::is_symlink(other));
+  EXPECT_EQ(ReadFile(dir / "dotfiles/hoverkin.ini"), "[Hoverkin]\nSpeed=30\n");
 }
 
 TEST_F(Profile, AFolderThatIsAFileFailsAndCreatesNothing) {
@@ -328,32 +382,192 @@ TEST_F(Profile, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
   bool ok = true;
   int err = 0;
   {
-    FileSizeLimit limit(4096);
+    FileSizeLimit limit(2048);
     errno = 0;
-    ok = WritePrivateProfileString("Hoverkin", "IconDir", std::string(10000, 'x'), path);
+    ok = WritePrivateProfileString("Hoverkin", "IconDir", std::string(4000, 'x'), path);
     err = errno;
   }
   EXPECT_FALSE(ok);
   EXPECT_EQ(err, EFBIG);
   EXPECT_EQ(ReadFile(path), before);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+
+  // A file that was not there before is not left behind empty.
+  const std::string fresh = dir / "fresh/Hoverkin.INI";
+  {
+    FileSizeLimit limit(8);
+    EXPECT_FALSE(WritePrivateProfileString("Hoverkin", "Speed", "60", fresh));
+  }
+  EXPECT_FALSE(std::filesystem::exists(fresh));
 }
 
-// Permissions do not stop root; these run only for an ordinary user.
-TEST_F(Profile, AReadOnlyFileOrFolderRefusesTheWrite) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes regardless of permissions";
+// A file whose owner took the write permission away is read-only for everyone: the write is
+// refused and the file stays as it was, whoever writes, root included.
+TEST_F(Profile, AReadOnlyFileRefusesTheWriteWhoeverWrites) {
   const std::string before = "[Hoverkin]\nSpeed=45\n";
-  WriteFile(path, before);
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  EXPECT_FALSE(WritePrivateProfileString("Hoverkin", "Speed", "60", path));
-  EXPECT_EQ(ReadFile(path), before);
+  struct Case {
+    mode_t file, folder;
+  };
+  for (const Case c : {Case{0444, 0755}, Case{0400, 0755}, Case{0464, 0775}, Case{0444, 0555}}) {
+    for (const bool as_ordinary_user : {false, true}) {
+      WriteFile(path, before);
+      GiveToOrdinaryUser(dir.path());
+      ASSERT_EQ(::chmod(path.c_str(), c.file), 0);
+      ASSERT_EQ(::chmod(dir.path().c_str(), c.folder), 0);
+      auto write = [&] {
+        errno = 0;
+        return WritePrivateProfileString("Hoverkin", "Speed", "60", path) ? 0 : errno;
+      };
+      const int result = as_ordinary_user ? AsOrdinaryUser(write) : write();
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+      EXPECT_EQ(result, EACCES) << std::oct << c.file << " in " << c.folder
+                                << (as_ordinary_user ? " as an ordinary user" : "");
+      EXPECT_EQ(ReadFile(path), before);
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+      ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    }
+  }
+}
 
-  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-  EXPECT_FALSE(WritePrivateProfileString("Hoverkin", "Speed", "60", path));
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  EXPECT_EQ(ReadFile(path), before);
+// A file we may write in a folder where we may not make or rename files (a read-only folder, or
+// a sticky one and another user's file): the file itself takes the new text, the same file
+// (inode, owner, permissions) as before. A full disk there fails before the old text is touched.
+TEST_F(Profile, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
+  struct Case {
+    const char* what;
+    mode_t folder;
+    bool file_of_root;  // the file belongs to root, with write permission for everyone
+  };
+  for (const Case c : {Case{"a read-only folder", 0555, false},
+                       Case{"a sticky folder and another user's file", 01777, true}}) {
+    if (c.file_of_root && !IsRoot()) continue;  // needs a file of another user
+    const std::string before = "; mine\r\n[Hoverkin]\r\nSpeed=45\r\nIconDir=/a/b/c\r\n";
+    WriteFile(path, before);
+    GiveToOrdinaryUser(dir.path());
+    if (c.file_of_root) {
+      ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), c.file_of_root ? 0666 : 0640), 0);
+    if (c.file_of_root) {
+      ASSERT_EQ(::chown(dir.path().c_str(), 0, 0), 0);
+    }
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.folder), 0);
+    struct stat old {};
+    ASSERT_EQ(::stat(path.c_str(), &old), 0);
+
+    const int result = AsOrdinaryUser([&] {
+      {
+        FileSizeLimit full(before.size() + 8);
+        if (WritePrivateProfileString("Hoverkin", "IconDir", std::string(100, 'x'), path)) {
+          return 100;
+        }
+        if (errno != EFBIG) return 101;
+      }
+      if (ReadFile(path) != before) return 102;
+      if (!WritePrivateProfileString("Hoverkin", "Speed", "60", path)) return errno;
+      if (!WritePrivateProfileString("Hoverkin", "Footmark", "1", path)) return errno;
+      if (!WritePrivateProfileString("Hoverkin", "IconDir", "/", path)) return errno;  // shorter
+      return 0;
+    });
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(result, 0) << c.what << ": " << std::strerror(result);
+    EXPECT_EQ(ReadFile(path), "; mine\r\n[Hoverkin]\r\nSpeed=60\r\nIconDir=/\r\nFootmark=1\r\n")
+        << c.what;
+    struct stat now {};
+    ASSERT_EQ(::stat(path.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, old.st_ino) << c.what;
+    EXPECT_EQ(now.st_uid, old.st_uid) << c.what;
+    EXPECT_EQ(now.st_mode, old.st_mode) << c.what;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"}) << c.what;
+    ASSERT_EQ(::chown(dir.path().c_str(), ::geteuid(), ::getegid()), 0);
+  }
+}
+
+// Several programs saving at the same moment, each its own keys, into a file that is not there
+// yet: every key of every one of them ends up in the file.
+TEST_F(Profile, WritersAtTheSameTimeLoseNoKey) {
+  constexpr int kWriters = 4, kKeys = 30;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      char start;
+      if (::read(go[0], &start, 1) != 0) ::_exit(2);  // all start when the pipe closes
+      for (int k = 0; k < kKeys; ++k) {
+        const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+        if (!WritePrivateProfileString("Hoverkin", key, std::to_string(k), path)) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    writers.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  int missing = 0;
+  for (int w = 0; w < kWriters; ++w) {
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+      if (Get("Hoverkin", key) != std::to_string(k)) ++missing;
+    }
+  }
+  EXPECT_EQ(missing, 0);
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + kWriters * kKeys);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+}
+
+// A writer killed half way leaves its temporary file behind; a later write removes those of its
+// own file whose writer is gone or that are old, and nothing else.
+TEST_F(Profile, ALaterWriteRemovesStaleTemporaryFiles) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool stays;
+    bool old = false;
+    bool folder = false;
+  };
+  const Case cases[] = {
+      {".Hoverkin.INI." + dead + ".1.tmp", false},
+      {".Hoverkin.INI." + alive + ".7.tmp", true},
+      {".Hoverkin.INI." + alive + ".8.tmp", false, true},
+      {".Other.INI." + dead + ".1.tmp", true},
+      {".Hoverkin.INI." + dead + ".tmp", true},
+      {".Hoverkin.INI.x" + dead + ".1.tmp", true},
+      {".Hoverkin.INI." + dead + ".1.tmp.bak", true},
+      {"Hoverkin.INI." + dead + ".1.tmp", true},
+      {".Hoverkin.INI." + dead + ".2.tmp", true, false, true},
+      {".Hoverkin.INI.0.1.tmp", true},
+  };
+  std::vector<std::string> expected = {"Hoverkin.INI"};
+  for (const Case& c : cases) {
+    const std::string file = dir / c.name;
+    if (c.folder) {
+      std::filesystem::create_directory(file);
+    } else {
+      WriteFile(file, "[Hoverkin]\nSpeed=1\n");
+    }
+    if (c.old) {
+      const timespec an_hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), an_hour_ago, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    if (c.stays) expected.push_back(c.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  ASSERT_TRUE(WritePrivateProfileString("Hoverkin", "Speed", "60", path));
+  EXPECT_EQ(dir.Names(), expected);
 }
 
 }  // namespace

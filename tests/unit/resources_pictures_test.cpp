@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Desktop.h"
+#include "bmpinfo.h"
 #include "fake_host.h"
 #include "ico.h"
 #include "resources.h"
@@ -96,16 +97,14 @@ TEST(ProgramPictures, IconIs32x32AndAboutPictureIs96x96In16Colours) {
 
   const auto bmp = FindResource("about");
   ASSERT_GE(bmp.size(), 54u);
-  auto le32 = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 |
-                                      bmp[at + 3] << 24);
-  };
   EXPECT_EQ(bmp[0], 'B');
   EXPECT_EQ(bmp[1], 'M');
-  EXPECT_EQ(le32(18), 96u);
-  EXPECT_EQ(le32(22), 96u);
-  EXPECT_EQ(bmp[28], 4) << "bits per pixel";
-  EXPECT_EQ(le32(2), bmp.size());
+  const auto info = ReadBmpInfo(bmp.subspan(14));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, 96);
+  EXPECT_EQ(info->height, 96);
+  EXPECT_EQ(info->bits, 4) << "bits per pixel";
+  EXPECT_EQ(Le32(bmp, 2), bmp.size());
   EXPECT_EQ(bmp.size(), 14u + 40u + 64u + 96u * 96u / 2u);
 }
 

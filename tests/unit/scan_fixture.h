@@ -14,15 +14,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "uniquefd.h"
 
 namespace hoverkin::testing {
 
 // Removes `root` and everything below it without recursion and without paths longer than one
 // name: it walks down by handle and back up through "..", making read-only folders writable.
 inline void RemoveTree(const std::string& root) {
-  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  UniqueFd fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) {
     ::unlink(root.c_str());
     return;
   }
@@ -30,45 +33,41 @@ inline void RemoveTree(const std::string& root) {
   for (;;) {
     std::string subfolder;
     int removed = 0;
-    if (DIR* dir = ::fdopendir(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
+    if (DIR* dir = ::fdopendir(::openat(fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
       while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+        if (::fstatat(fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(st.st_mode)) {
           subfolder = name;
           break;
         }
-        if (::unlinkat(fd, name.c_str(), 0) == 0) ++removed;
+        if (::unlinkat(fd.get(), name.c_str(), 0) == 0) ++removed;
       }
       ::closedir(dir);
     }
     if (!subfolder.empty()) {
-      ::fchmodat(fd, subfolder.c_str(), 0700, 0);
-      const int child =
-          ::openat(fd, subfolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (child < 0) {  // cannot go in: leave it rather than loop
-        ::close(fd);
-        return;
-      }
-      ::close(fd);
-      fd = child;
+      ::fchmodat(fd.get(), subfolder.c_str(), 0700, 0);
+      UniqueFd child(
+          ::openat(fd.get(), subfolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (!child) return;  // cannot go in: leave it rather than loop
+      fd = std::move(child);
       down.push_back(subfolder);
       continue;
     }
     if (removed > 0) continue;  // removing while listing may have hidden some: list again
     if (down.empty()) break;
-    const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(fd);
-    if (parent < 0) return;
-    if (::unlinkat(parent, down.back().c_str(), AT_REMOVEDIR) != 0) {
-      ::close(parent);  // something here cannot be removed: leave it rather than loop
-      return;
+    UniqueFd parent(::openat(fd.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    fd.reset();
+    if (!parent) return;
+    if (::unlinkat(parent.get(), down.back().c_str(), AT_REMOVEDIR) != 0) {
+      return;  // something here cannot be removed: leave it rather than loop
     }
     down.pop_back();
-    fd = parent;
+    fd = std::move(parent);
   }
-  ::close(fd);
+  fd.reset();
   ::rmdir(root.c_str());
 }
 
@@ -157,21 +156,17 @@ inline std::vector<std::string> ListingOrder(const std::string& folder) {
 // limited by PATH_MAX) and writes `leaf` (when not empty) as an empty file in the deepest one.
 inline void MakeChain(const std::string& root, int depth, const std::string& name,
                       const std::string& leaf) {
-  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
+  UniqueFd fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(fd);
   for (int i = 0; i < depth; ++i) {
-    ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0) << "level " << i;
-    const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(fd);
-    fd = child;
-    ASSERT_GE(fd, 0) << "level " << i;
+    ASSERT_EQ(::mkdirat(fd.get(), name.c_str(), 0755), 0) << "level " << i;
+    fd = UniqueFd(::openat(fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(fd) << "level " << i;
   }
   if (!leaf.empty()) {
-    const int file = ::openat(fd, leaf.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(file, 0);
-    ::close(file);
+    const UniqueFd file(::openat(fd.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(file);
   }
-  ::close(fd);
 }
 
 }  // namespace hoverkin::testing

@@ -123,8 +123,11 @@ std::string BaseName(const std::string& path) {
 }
 
 std::uint32_t ColourOf(const TImageList& list, int index) {
-  const TIcon* icon = list.Icon(index);
-  return icon == nullptr || icon->Empty() ? 0xDEADBEEF : icon->Image.At(16, 16) & kColourBits;
+  if (index < 0 || index >= list.Count()) return 0xDEADBEEF;
+  TBitmap drawn(list.Width(), list.Height());
+  drawn.Fill(kBlack);
+  list.Draw(drawn, 0, 0, index);
+  return drawn.At(list.Width() / 2, list.Height() / 2) & kColourBits;
 }
 
 class CurrentFolder {
@@ -169,20 +172,20 @@ class IconCollectionTest : public ::testing::Test {
 TEST_F(IconCollectionTest, ScanFolderListsIconNamesOfOneFolderInListingOrder) {
   Saver saver(settings());
   std::vector<std::string> list = {"kept"};
-  saver.window.ScanFolder(tree_ + "/", list);
+  saver.window.ScanFolder(tree_ + "/", AppendTo(list));
   std::vector<std::string> want = {"kept"};
   for (auto& path : ExpectFolder(tree_, tree_ + "/")) want.push_back(path);
   EXPECT_EQ(list, want);
 
   // The path is joined as given: a doubled separator stays doubled, a missing one stays missing.
   list.clear();
-  saver.window.ScanFolder(tree_ + "//", list);
+  saver.window.ScanFolder(tree_ + "//", AppendTo(list));
   EXPECT_EQ(list, ExpectFolder(tree_, tree_ + "//"));
   list.clear();
-  saver.window.ScanFolder(tree_ + "/sub/deeper/z", list);
+  saver.window.ScanFolder(tree_ + "/sub/deeper/z", AppendTo(list));
   EXPECT_EQ(list, std::vector<std::string>{});
-  saver.window.ScanFolder(tree_ + "/missing/", list);
-  saver.window.ScanFolder(tree_ + "/a.ico/", list);
+  saver.window.ScanFolder(tree_ + "/missing/", AppendTo(list));
+  saver.window.ScanFolder(tree_ + "/a.ico/", AppendTo(list));
   EXPECT_EQ(list, std::vector<std::string>{});
 }
 
@@ -194,7 +197,7 @@ TEST_F(IconCollectionTest, ScanTreeListsSubfolderFilesRightAfterTheirFolder) {
   ASSERT_EQ(want.size(), kListed.size());
 
   std::vector<std::string> list;
-  saver.window.ScanTree(tree_ + "/", list);  // links "loop" and "up" are never followed
+  saver.window.ScanTree(tree_ + "/", AppendTo(list));  // links "loop" and "up" are never followed
   EXPECT_EQ(list, want);
 }
 
@@ -205,7 +208,7 @@ TEST_F(IconCollectionTest, ScanTreeFromTheCurrentFolderListsBareNames) {
   std::vector<std::string> list;
   {
     CurrentFolder here(tree_);
-    saver.window.ScanTree("", list);
+    saver.window.ScanTree("", AppendTo(list));
   }
   EXPECT_EQ(list, want);
 }
@@ -368,13 +371,12 @@ TEST(IconCollection, PipeNamedLikeAnIconIsDroppedWithoutWaiting) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (done) return;
     rescued = true;
-    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) ::close(fd);
+    const UniqueFd writer(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
   });
   std::vector<std::string> list;
   ScanIconFolder(dir.path() + "/", list);
   TImageList icons;
-  AddIconFiles(icons, list, LoadIconFromFile);
+  AddIconFiles(icons, list, [](const std::string& path) { return LoadIconFromFile(path); });
   done = true;
   watchdog.join();
   EXPECT_EQ(list.size(), 2u);

@@ -15,6 +15,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "paths.h"
+#include "uniquefd.h"
+
 namespace hoverkin {
 
 namespace {
@@ -22,29 +25,6 @@ namespace {
 constexpr std::string_view kAllEntries = "*.*";
 // The flags a search mask can leave out; every other entry is always listed.
 constexpr int kExcludable = faHidden | faSysFile | faVolumeID | faDirectory;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 // Opens `folder` for listing, relative to `base` ("" is `base` itself). A path longer than the
 // kernel takes in one call is walked in pieces cut at separators, each opened relative to the one
@@ -54,7 +34,7 @@ int OpenFolder(int base_fd, const std::string& folder) {
   if (folder.empty()) return ::openat(base_fd, ".", kListFlags);
   if (folder.size() < PATH_MAX) return ::openat(base_fd, folder.c_str(), kListFlags);
 
-  Fd base(-1);
+  UniqueFd base;
   std::size_t pos = 0;
   while (folder.size() - pos >= PATH_MAX) {
     // The last separator that keeps this piece within the limit; a piece keeps its separator.
@@ -79,22 +59,19 @@ int OpenFolder(int base_fd, const std::string& folder) {
 // costs one short open per folder. It is the only handle the searches keep.
 struct LatestFolder {
   std::string path;
-  int fd = -1;
+  UniqueFd fd;
   std::uint64_t owner = 0;   // the serial of the search that opened it
   std::uint64_t serial = 0;  // the last serial handed out
-  ~LatestFolder() { Drop(); }
   void Drop() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+    fd.reset();
     owner = 0;
     path.clear();
   }
   // The part of `folder` below the kept one, when `folder` lies on or below it.
   bool Below(const std::string& folder, std::string& rest) const {
-    if (fd < 0 || !folder.starts_with(path)) return false;
-    rest = folder.substr(path.size());
     // Only at a separator: "/a/b" + "c/" is the folder "/a/bc", not below "/a/b".
-    if (!path.empty() && path.back() != '/' && !rest.empty() && rest.front() != '/') return false;
+    if (!fd || folder.size() < path.size() || !IsPathUnder(folder, path)) return false;
+    rest = folder.substr(path.size());
     // Opened relative to the kept folder: a leading separator ("/a/b" + "/c/", or a doubled one
     // in "/a/" + "/c/") would make it absolute.
     if (!path.empty()) rest.erase(0, rest.find_first_not_of('/'));
@@ -180,9 +157,9 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec, Examine exa
 
   std::string rest;
   const int fd =
-      latest.Below(folder, rest) ? OpenFolder(latest.fd, rest) : OpenFolder(AT_FDCWD, folder);
+      latest.Below(folder, rest) ? OpenFolder(latest.fd.get(), rest) : OpenFolder(AT_FDCWD, folder);
   if (fd < 0) return errno != 0 ? errno : ENOENT;
-  Fd listing(fd);
+  UniqueFd listing(fd);
   if (!ReadListing(fd, examine, rec.entries)) {
     FindClose(rec);
     return EIO;
@@ -200,7 +177,7 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec, Examine exa
   }
   latest.Drop();
   latest.path = folder;
-  latest.fd = listing.release();
+  latest.fd = std::move(listing);
   latest.owner = rec.serial = ++latest.serial;
   return 0;
 }

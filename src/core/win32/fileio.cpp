@@ -176,6 +176,40 @@ bool ReplaceWholeFile(const std::wstring& target, std::string_view content, DWOR
   return true;
 }
 
+// Rewrites the existing file `target` where it stands: for a file we may write in a folder where
+// we may not make new files. Nobody else may open it meanwhile, so no reader sees it half way;
+// room for a longer text is reserved first, so that a full disk fails before the old text is
+// touched.
+bool RewriteInPlace(const std::wstring& target, std::string_view content) {
+  Handle file(::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return Fail(::GetLastError());
+  LARGE_INTEGER old_size{}, new_size{}, start{};
+  new_size.QuadPart = static_cast<LONGLONG>(content.size());
+  if (!::GetFileSizeEx(file.get(), &old_size)) return Fail(::GetLastError());
+  if (new_size.QuadPart > old_size.QuadPart &&
+      (!::SetFilePointerEx(file.get(), new_size, nullptr, FILE_BEGIN) ||
+       !::SetEndOfFile(file.get()))) {
+    const DWORD error = ::GetLastError();
+    if (::SetFilePointerEx(file.get(), old_size, nullptr, FILE_BEGIN)) ::SetEndOfFile(file.get());
+    return Fail(error);
+  }
+  if (!::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return Fail(::GetLastError());
+  while (!content.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1u << 20));
+    DWORD written = 0;
+    if (!::WriteFile(file.get(), content.data(), chunk, &written, nullptr)) {
+      return Fail(::GetLastError());
+    }
+    content.remove_prefix(written);
+  }
+  if (!::SetFilePointerEx(file.get(), new_size, nullptr, FILE_BEGIN) ||
+      !::SetEndOfFile(file.get()) || !::FlushFileBuffers(file.get()) || !file.close()) {
+    return Fail(::GetLastError());
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes) {
@@ -184,6 +218,16 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
     return std::nullopt;
   }
   return ReadWholeFile(Widen(path), max_bytes);
+}
+
+std::optional<std::string> ReadRewrittenFile(const std::string& path, std::size_t max_bytes) {
+  // A rewrite in place holds the file to itself for a moment: the read waits for it (a second at
+  // most, then reports the file as unreadable).
+  for (int attempt = 0;; ++attempt) {
+    auto content = ReadRegularFile(path, max_bytes);
+    if (content || attempt == 100 || ::GetLastError() != ERROR_SHARING_VIOLATION) return content;
+    ::Sleep(10);
+  }
 }
 
 bool RewriteFile(const std::string& path, std::size_t max_bytes,
@@ -203,7 +247,15 @@ bool RewriteFile(const std::string& path, std::size_t max_bytes,
   } else if (!MakeFolders(FolderOf(target))) {
     return false;
   }
-  return ReplaceWholeFile(target, update(content), attributes);
+  const std::string text = update(content);
+  if (ReplaceWholeFile(target, text, attributes)) return true;
+  // No new file can go into the folder, but the file there may be writable: it takes the text.
+  if (errno == EACCES && attributes != INVALID_FILE_ATTRIBUTES) {
+    const int replace_error = errno;
+    if (RewriteInPlace(target, text)) return true;
+    errno = replace_error;
+  }
+  return false;
 }
 
 }  // namespace hoverkin

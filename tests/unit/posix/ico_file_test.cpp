@@ -11,6 +11,7 @@
 
 #include "errors.h"
 #include "ico.h"
+#include "uniquefd.h"
 
 namespace hoverkin {
 namespace {
@@ -50,16 +51,15 @@ TEST_F(LoadIconFromFileTest, WhatIsNoRegularFileIsNeverOpened) {
   ASSERT_EQ(::mkfifo((dir / "fifo.ico").c_str(), 0600), 0);
   fs::create_symlink("fifo.ico", dir / "link.ico");
   fs::create_directory(dir / "folder.ico");
-  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_OPEN), 0);
+  const UniqueFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  ASSERT_TRUE(watch);
+  ASSERT_GE(::inotify_add_watch(watch.get(), dir.c_str(), IN_OPEN), 0);
   for (const char* name : {"fifo.ico", "link.ico", "folder.ico"}) {
     EXPECT_THROW(LoadIconFromFile((dir / name).string()), EInvalidGraphic) << name;
   }
   alignas(inotify_event) char events[4096];
-  const ssize_t got = ::read(watch, events, sizeof events);
+  const ssize_t got = ::read(watch.get(), events, sizeof events);
   EXPECT_EQ(got, -1) << "an open was seen";
-  ::close(watch);
 }
 
 TEST_F(LoadIconFromFileTest, HugeFileWithAValidIconAtItsStartIsStillRefused) {

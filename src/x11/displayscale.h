@@ -1,0 +1,24 @@
+// The display's integer scale for the saver's icons: 1 on an ordinary screen, 2 where the desktop
+// asks for 192 dpi. Icons are drawn 32 times this many pixels wide.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+typedef struct _XDisplay Display;
+
+namespace hoverkin {
+
+// In this order: the environment variable HOVERKIN_SCALE, a whole number from 1 to 8 (anything
+// else is reported on stderr and ignored); the Xft.dpi that the desktop set in the X resources
+// (the root window's RESOURCE_MANAGER) divided by 96; Qt's device pixel ratio for the screen;
+// else 1. Dpi and ratio are rounded to the nearest whole number, halves down (150 % stays 1,
+// 175 % becomes 2), and kept within 1 to 8.
+int DisplayScale(Display* display, double device_pixel_ratio);
+
+// The pieces, for tests: the value of Xft.dpi in an X resource text, if any and positive...
+std::optional<double> XftDpi(std::string_view resources);
+// ...and a ratio (dpi / 96, or a device pixel ratio) as the scale.
+int ScaleFromRatio(double ratio);
+
+}  // namespace hoverkin

@@ -1,0 +1,54 @@
+// xerror_probe: the X error trap against the test display. Each case makes a request on a window
+// that is gone, within a trap, and prints what the trap's Sync said ("error" or "clean"); the
+// trap's own report, if any, goes to stderr.
+//
+//   xerror_probe expected|unexpected|clean|nested
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <string>
+
+#include "x11errortrap.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: xerror_probe expected|unexpected|clean|nested\n", stderr);
+    return 2;
+  }
+  const std::string mode = argv[1];
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 2;
+  // A window that certainly is gone: made and destroyed here.
+  const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  XSync(display, False);
+
+  bool failed = false;
+  if (mode == "expected") {
+    hoverkin::X11ErrorTrap trap(display, {BadWindow});
+    XMapWindow(display, gone);
+    failed = trap.Sync();
+  } else if (mode == "unexpected") {
+    hoverkin::X11ErrorTrap trap(display, {BadDrawable});
+    XMapWindow(display, gone);
+    failed = trap.Sync();
+  } else if (mode == "clean") {
+    hoverkin::X11ErrorTrap trap(display);
+    XMapWindow(display, DefaultRootWindow(display));
+    failed = trap.Sync();
+  } else if (mode == "nested") {
+    // The inner trap takes its own errors; the outer one sees none of them.
+    hoverkin::X11ErrorTrap outer(display);
+    {
+      hoverkin::X11ErrorTrap inner(display, {BadWindow});
+      XMapWindow(display, gone);
+      if (!inner.Sync()) std::puts("inner missed its error");
+    }
+    failed = outer.Sync();
+  } else {
+    return 2;
+  }
+  std::puts(failed ? "error" : "clean");
+  XCloseDisplay(display);
+  return 0;
+}

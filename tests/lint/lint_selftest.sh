@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The lint checks catch what they are for, and pass what they must pass.
+#
+#   lint_selftest.sh <clang-format>
+set -uo pipefail
+clang_format=${1:?usage: lint_selftest.sh clang-format}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+expect() {  # expect pass|fail description command...
+  local want=$1 what=$2
+  shift 2
+  if "$@" >"$work/out" 2>&1; then got=pass; else got=fail; fi
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: $what: expected $want, got $got" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# One core file per case holding one include line.
+while IFS='|' read -r want line; do
+  rm -rf "$work/core" && mkdir "$work/core"
+  printf '%s\n#include "bitmap.h"\nint x;\n' "$line" >"$work/core/unit.cpp"
+  expect "$want" "core with '$line'" bash "$here/check_core_includes.sh" "$work/core"
+done <<'CASES'
+fail|#include <QWidget>
+fail|#include <QtCore/qglobal.h>
+fail|#include <qstring.h>
+fail|#include "QObject"
+fail|  #  include <X11/Xlib.h>
+fail|#include <X11/extensions/XShm.h>
+fail|#include <xcb/xcb.h>
+fail|#include <GL/glx.h>
+fail|#include <windows.h>
+fail|#include <Windows.h>
+fail|#include <shellapi.h>
+pass|#include <queue>
+pass|#include <sys/stat.h>
+pass|#include <png.h>
+pass|#include "mountinfo.h"
+pass|// <X11/Xlib.h> is the edge's business
+CASES
+# Win32 headers belong to the core's win32/ folder alone; Qt and X11 to no folder of it.
+while IFS='|' read -r want folder line; do
+  rm -rf "$work/core" && mkdir -p "$work/core/$folder"
+  printf '%s\nint x;\n' "$line" >"$work/core/$folder/unit.cpp"
+  expect "$want" "core/$folder with '$line'" bash "$here/check_core_includes.sh" "$work/core"
+done <<'CASES'
+pass|win32|#include <windows.h>
+fail|posix|#include <windows.h>
+fail|win32|#include <X11/Xlib.h>
+fail|win32/sub|#include <QWidget>
+CASES
+rm -rf "$work/core" && mkdir "$work/core"
+expect fail "core folder without sources" bash "$here/check_core_includes.sh" "$work/core"
+
+# The format check: a tree with no source file, a badly formatted file, a well formatted one.
+mkdir -p "$work/tree/src"
+cp "$here/../../.clang-format" "$work/tree/"
+expect fail "format check of a tree without sources" \
+  bash "$here/check_format.sh" "$clang_format" "$work/tree"
+printf 'int  main( ) {return 0;}\n' >"$work/tree/src/bad.cpp"
+expect fail "format check of a badly formatted file" \
+  bash "$here/check_format.sh" "$clang_format" "$work/tree"
+printf 'int main() {\n  return 0;\n}\n' >"$work/tree/src/bad.cpp"
+expect pass "format check of a well formatted file" \
+  bash "$here/check_format.sh" "$clang_format" "$work/tree"
+
+[ $failures -eq 0 ] && echo "lint_selftest: all cases as expected"
+exit $((failures > 0))
