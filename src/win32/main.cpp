@@ -94,6 +94,10 @@ int Run() {
       ShowMessage(nullptr, "Password not supported");
       return 0;
     case Mode::Saver:
+    // The X screen-saver daemons' modes come from switches only, never from this argument.
+    case Mode::Embedded:
+    case Mode::Help:
+    case Mode::Version:
       break;
   }
   return RunSaver(args);
