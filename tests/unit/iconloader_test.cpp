@@ -72,7 +72,9 @@ TEST(IconLoadQueue, StopsAtTheLimitAndRefusesFurtherPaths) {
   for (int n = 1; n <= 1000; ++n) {
     if (!queue.Add(std::to_string(n))) break;
     ++accepted;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // A scan's pace; a whole millisecond, as Windows sleeps no shorter (a shorter sleep returns at
+    // once there, and the thousand paths would all be in before the first load ended).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   queue.Finish();
   ASSERT_EQ(list.Count(), 16);

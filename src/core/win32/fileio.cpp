@@ -41,13 +41,20 @@ bool Fail(DWORD error) {
   return false;
 }
 
+// A file that could not be opened: a name Windows reports no known reason for (a device such as
+// "CON") is no file, not a fault of the disk (EIO stays for a file that fails while being read).
+void NoFile(DWORD error) {
+  Fail(error);
+  if (errno == EIO) errno = EINVAL;
+}
+
 // The whole file and its attributes, or nothing (errno set) as ReadRegularFile says.
 std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t max_bytes,
                                          DWORD* attributes_out = nullptr) {
   // Only a plain disk file is opened: a folder or a device name ("NUL", "COM1", a pipe) is not.
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    Fail(::GetLastError());
+    NoFile(::GetLastError());
     return std::nullopt;
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -62,7 +69,7 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t m
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) {
-    Fail(::GetLastError());
+    NoFile(::GetLastError());
     return std::nullopt;
   }
   if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
