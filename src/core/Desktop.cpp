@@ -80,14 +80,13 @@ void TDesktopWindow::FormShow() {
   scale_ = std::clamp(host_.DisplayScale(), 1, kMaxDisplayScale);
   BuildBackdrop();
   const bool preview = IsPreviewArgument(first_argument_);
-  // The notice stands while the disk is searched; the built-in icons alone take no time that a
-  // notice could be seen in, and would only hold up the first picture.
-  const bool notice = !preview && (IconSelect == 1 || IconSelect == 2);
-  if (notice) host_.ShowLoadingNotice();
+  // The notice goes up in every full-screen run, as users of the saver know it; a preview has no
+  // room for it.
+  if (!preview) host_.ShowLoadingNotice();
   ResetSlots();
   BuildIconList();
   SetStepDivisor();
-  if (notice) host_.ReleaseLoadingNotice();
+  if (!preview) host_.ReleaseLoadingNotice();
 }
 
 void TDesktopWindow::FormClick() {

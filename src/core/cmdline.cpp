@@ -69,11 +69,14 @@ std::optional<std::int32_t> ChoiceIndex(std::string_view choices, std::string_vi
   return std::nullopt;
 }
 
-std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
+// Built by appending: GCC 12 at -O3 sees a false overlap in std::string::replace.
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
+  std::string out;
+  for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what)) {
+    out.append(text.substr(0, at)).append(with);
+    text.remove_prefix(at + what.size());
   }
-  return text;
+  return out.append(text);
 }
 
 // The settings key a switch name overrides, and whether it is the "no-" form of a flag.

@@ -2,15 +2,17 @@
 # (a right one never), mouse movement only once ten frames have passed. Frames back to back
 # (Speed=0) still leave room for input.
 
-# case: settings | harmless input (the saver must survive it) | input that ends it
+# case: settings | harmless input (the saver must survive it) | input that ends it. Where the
+# mouse is not the point, StopOnMouseMove is off: a click may come with a move, and a busy machine
+# may have passed the first ten frames by then.
 cases=(
   "|                     |key a"
   "|                     |key alt+x"
   "|                     |key Alt_L"
-  "|click 3              |click 1"
-  "StopOnKey=0|key a     |click 1"
-  "StopOnKey=0|key alt+x |click 1"
-  "StopOnMouseClick=0|click 1|key Escape"
+  "StopOnMouseMove=0|click 3|click 1"
+  "StopOnKey=0 StopOnMouseMove=0|key a|click 1"
+  "StopOnKey=0 StopOnMouseMove=0|key alt+x|click 1"
+  "StopOnMouseClick=0 StopOnMouseMove=0|click 1|key Escape"
   "StopOnKey=0 StopOnMouseClick=0 Speed=10|key a|move 100 100"
   "Speed=0|                  |key a"
 )

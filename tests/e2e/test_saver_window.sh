@@ -2,6 +2,7 @@
 # the whole screen, above everything (windows mapped later included), the pointer hidden over it
 # and back after it has gone.
 xp pattern
+settings StopOnMouseMove=0  # the pointer is moved over the saver, which must stay
 start_host other 100 100 200 100  # a window of another program on the desktop
 move 300 200
 assert_eq visible "$(xp cursor)" "pointer before the saver"

@@ -1,6 +1,8 @@
 # SIGTERM and SIGINT end every mode cleanly with exit code 0: windows gone, pointer back. A signal
 # does not wait for the rest of a long frame. The last-resort box ends with the code its dismissal
 # gives.
+# Moving the pointer over the saver must not end it: the signal does.
+settings StopOnMouseMove=0
 move 300 200
 for sig in TERM INT; do
   note "SIG$sig to the saver"

@@ -1,4 +1,4 @@
-// The loading notice stands while the show handler searches the disk for icons, and only then.
+// The loading notice stands while the show handler gathers the icons, in every run but a preview.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,18 +15,18 @@ using testing::FakeTicks;
 using testing::ScriptedRandom;
 using testing::TempFolder;
 
-TEST(LoadingNotice, ShownAndReleasedAroundADiskSearchOnly) {
+TEST(LoadingNotice, ShownAndReleasedAroundTheIconsOutsideAPreview) {
   struct Case {
     std::int32_t icon_select;
     const char* argument;
     int shown;
   };
   const Case cases[] = {
-      {0, "/s", 0},  // the built-in icons: nothing to wait for
-      {1, "/s", 1},  // a folder is searched
-      {1, "/p", 0},  // a preview searches nothing
-      {3, "/s", 0},  // any other value: the built-in icons
-      {-1, "/s", 0},
+      {0, "/s", 1},                 // the built-in icons alone
+      {1, "/s", 1},                 // a folder is searched
+      {1, "/p", 0},                 // a preview shows no notice
+      {0, "/p", 0},  {3, "/s", 1},  // any other value: the built-in icons
+      {-1, "/s", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "IconSelect " << c.icon_select << " " << c.argument);
