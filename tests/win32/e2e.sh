@@ -70,8 +70,10 @@ expect_running() { # PID SECONDS
 }
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_named "$1")" ]; }
+# The first window of a fresh prefix comes late: its first font makes Wine build its font cache
+# (over ten seconds on a quiet machine, several times that on a busy one).
 wait_window() { # NAME: prints the id of the visible X window of that name
-  wait_until 30 has_window "$1" || fail "no window named '$1'"
+  wait_until 120 has_window "$1" || fail "no window named '$1'"
   window_named "$1"
 }
 # Wine windows take keys only once the X focus is set on them.
