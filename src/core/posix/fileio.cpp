@@ -234,7 +234,9 @@ bool RewriteInPlace(const LockedFile& file, std::string_view content) {
 
 // The process that made a temporary file of ours, ".<base>.<pid>.<count>.tmp".
 std::optional<pid_t> TemporaryFileOwner(std::string_view name, std::string_view base) {
-  const std::string prefix = "." + std::string(base) + ".";
+  // Built by appending: GCC 12 at -O3 sees a false overlap in operator+ here.
+  std::string prefix(1, '.');
+  prefix.append(base).append(1, '.');
   if (!name.starts_with(prefix) || !name.ends_with(".tmp")) return std::nullopt;
   name = name.substr(prefix.size(), name.size() - prefix.size() - 4);
   const auto dot = name.find('.');
