@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config clang-format  # build
   clang libclang-rt-14-dev                    # libFuzzer targets
-  dpkg-dev zlib1g-dev                         # libpng's source, built for the fuzz targets
+  dpkg-dev zlib1g-dev                         # libpng's source, built for fuzz and Windows
   qt6-base-dev libx11-dev libxext-dev libxss-dev libxcb1-dev libxfixes-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick procps
@@ -15,6 +15,8 @@ PACKAGES=(
   fonts-ipafont-gothic                        # the Japanese gothic font of the interface
   xscreensaver xsecurelock xss-lock xautolock # the screen-saver daemons and lockers we run under
   dpkg-dev file lintian man-db                # the Debian package: cpack's shlibdeps, its checks
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev     # the Windows build...
+  wine wine64                                 # ...run under Wine
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fetches Debian's source of libpng (the version the system's libpng-dev is built from) into the
 # folder given, once: later runs find it there and fetch nothing. Prints the source folder. The fuzz
-# build compiles it with the fuzzers' instrumentation, so PNG data is fuzzed through libpng too.
+# build compiles it with the fuzzers' instrumentation, so PNG data is fuzzed through libpng too; the
+# Windows build compiles it with MinGW, for which Debian ships no libpng.
 set -euo pipefail
 dest=${1:?usage: libpng-source.sh FOLDER}
 mkdir -p "$dest"

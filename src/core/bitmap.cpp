@@ -2,8 +2,6 @@
 // runs plain loops over whole rows that the compiler turns into vector code.
 #include "bitmap.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -12,6 +10,7 @@
 
 #include "bmpinfo.h"
 #include "errors.h"
+#include "pagememory.h"
 
 namespace hoverkin {
 
@@ -29,29 +28,11 @@ std::uint64_t NewGeneration() {
 class HeapPixels final : public PixelStore {
  public:
   explicit HeapPixels(std::size_t count) {
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    const std::size_t bytes = count * sizeof(Pixel);
-    if (bytes >= kHugePage) {
-      const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-      // Mapped with a huge page of room, then trimmed to a huge page boundary at both ends.
-      void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (raw != MAP_FAILED) {
-        const auto start = reinterpret_cast<std::uintptr_t>(raw);
-        const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-        if (aligned > start) munmap(raw, aligned - start);
-        const std::uintptr_t end = start + length + kHugePage;
-        if (end > aligned + length)
-          munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
-        mapped_ = reinterpret_cast<Pixel*>(aligned);
-        mapped_bytes_ = length;
-        madvise(mapped_, mapped_bytes_, MADV_HUGEPAGE);  // a hint: without it, plain pages
-      }
-    }
+    mapped_ = static_cast<Pixel*>(AllocateLargePages(count * sizeof(Pixel), mapped_bytes_));
     if (!mapped_) heap_ = std::make_unique_for_overwrite<Pixel[]>(count);
   }
   ~HeapPixels() override {
-    if (mapped_) munmap(mapped_, mapped_bytes_);
+    if (mapped_) FreeLargePages(mapped_, mapped_bytes_);
   }
   HeapPixels(const HeapPixels&) = delete;
   HeapPixels& operator=(const HeapPixels&) = delete;

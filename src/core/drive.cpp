@@ -29,10 +29,6 @@ std::string DriveRoot(std::string_view icon_dir, std::string_view mountinfo) {
   return root;
 }
 
-std::string DriveRoot(std::string_view icon_dir) {
-  return DriveRoot(icon_dir, ReadMountInfo());
-}
-
 bool IsUserMount(const MountEntry& mount) {
   const std::string_view point = mount.mount_point;
   if (std::find(kPseudoFileSystems.begin(), kPseudoFileSystems.end(), mount.fs_type) !=

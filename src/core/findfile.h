@@ -1,6 +1,9 @@
-// The folder search with its attribute word, on a POSIX file system.
+// The folder search with its attribute word (posix/findfile.cpp, win32/findfile.cpp).
 //
-// Attribute word of an entry (mapped from what Linux reports):
+// On Windows the attribute word is the file system's own (FILE_ATTRIBUTE_*: read-only 1, hidden 2,
+// system 4, directory 16, archive 32, reparse point 0x400, ...), and Examine makes no difference.
+//
+// Attribute word of an entry on POSIX (mapped from what Linux reports):
 //   faReadOnly  1   the owner-write permission bit is clear
 //   faHidden    2   the name starts with "." ("." and ".." themselves are plain folders, 16)
 //   faDirectory 16  a directory (never set for a symbolic link)

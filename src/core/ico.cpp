@@ -25,10 +25,7 @@
 // blended over the target.
 #include "ico.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -41,7 +38,7 @@
 #include "bmpinfo.h"
 #include "bytes.h"
 #include "errors.h"
-#include "uniquefd.h"
+#include "fileio.h"
 
 namespace hoverkin {
 
@@ -378,30 +375,15 @@ TIcon DecodeIco(std::span<const std::uint8_t> file, int size) {
 }
 
 TIcon LoadIconFromFile(const std::string& path, int size) {
-  // Only a regular file is opened: opening a FIFO or a device (perhaps through a link named like
-  // an icon) can act on it. The open is non-blocking and checked again, should the file have been
-  // replaced meanwhile.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Invalid();
-  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!file) Invalid();
-  const int fd = file.get();
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-      static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
+  const auto data = ReadRegularFile(path, kMaxFileSize);
+  if (!data) {
+    // A file that is there but cannot be read is a fault of the disk, not of the icon: worth a
+    // report.
+    if (errno == EIO)
+      throw std::system_error(errno, std::generic_category(), "cannot read " + path);
     Invalid();
   }
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < data.size()) {
-    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    // An open file that cannot be read is a fault of the disk, not of the icon: worth a report.
-    if (n < 0) throw std::system_error(errno, std::generic_category(), "cannot read " + path);
-    if (n == 0) break;  // the file shrank meanwhile
-    got += static_cast<std::size_t>(n);
-  }
-  data.resize(got);
-  return DecodeIco(data, size);
+  return DecodeIco({reinterpret_cast<const std::uint8_t*>(data->data()), data->size()}, size);
 }
 
 }  // namespace hoverkin

@@ -7,6 +7,7 @@
 #include "findfile.h"
 #include "ico.h"
 #include "iconloader.h"
+#include "paths.h"
 
 namespace hoverkin {
 
@@ -83,7 +84,7 @@ void ScanIconTree(const std::string& path, const FoundPath& found) {
     prefix.resize(level.prefix_length);
     if (level.rec.Attr == faDirectory) {
       prefix += name;
-      prefix += '/';
+      prefix += kPathDelimiter;
       enter();  // `level` and `name` are not used past this point
       continue;
     }
@@ -127,7 +128,7 @@ void TDesktopWindow::BuildIconList() {
   const FoundPath found = [&queue](std::string&& path) { return queue.Add(std::move(path)); };
   if (!preview) {
     if (IconSelect == 1) {
-      ScanFolder(IconDir + "/", found);
+      ScanFolder(IconDir + kPathDelimiter, found);
     } else if (IconSelect == 2) {
       IconDir = DriveRoot(IconDir);
       ScanTree(IconDir, found);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "errors.h"
+#include "paths.h"
 #include "profile.h"
 #include "rtl.h"
 
@@ -12,7 +13,8 @@ namespace hoverkin {
 namespace {
 
 std::string BaseName(const std::string& path) {
-  const auto slash = path.rfind('/');
+  // "/" everywhere, and the platform's own separator.
+  const auto slash = path.find_last_of(std::string{'/', kPathDelimiter});
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

@@ -7,6 +7,9 @@
 
 namespace hoverkin {
 
+// The separator the icon scans join folder and entry names with: '/' on POSIX, '\\' on Windows.
+extern const char kPathDelimiter;
+
 // `name` inside `folder`: "/" + name for the root, folder + "/" + name otherwise.
 std::string ChildPath(const std::string& folder, const std::string& name);
 

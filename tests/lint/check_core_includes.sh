@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The core stays free of the platforms: no file in it includes a Qt, X11, xcb or Win32 header.
+# The core stays free of the platforms: no file in it includes a Qt, X11, xcb or Win32 header,
+# except that the Windows implementations of its services, in its win32/ folder, use Win32.
 # (Not linking them is no proof: the X11 headers sit on the compiler's default include path.)
 #
 #   check_core_includes.sh <core folder>
@@ -19,7 +20,14 @@ if [ ${#sources[@]} -eq 0 ]; then
   echo "check_core_includes: no source file in $core" >&2
   exit 1
 fi
-found=$(grep -nHE "$unix_edge" "${sources[@]}"; grep -nHiE "$win32_edge" "${sources[@]}") || true
+not_win32=()
+for f in "${sources[@]}"; do
+  [[ $f == "$core"/win32/* ]] || not_win32+=("$f")
+done
+found=$(
+  grep -nHE "$unix_edge" "${sources[@]}"
+  [ ${#not_win32[@]} -eq 0 ] || grep -nHiE "$win32_edge" "${not_win32[@]}"
+) || true
 if [ -n "$found" ]; then
   echo "check_core_includes: the core includes a platform's header:" >&2
   echo "$found" >&2

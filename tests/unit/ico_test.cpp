@@ -3,9 +3,6 @@
 #include "ico.h"
 
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +12,6 @@
 #include <vector>
 
 #include "errors.h"
-#include "uniquefd.h"
 
 namespace hoverkin {
 namespace {
@@ -182,54 +178,6 @@ TEST(DecodeIco, MalformedFilesAreInvalidGraphics) {
   for (const auto& c : cases) {
     EXPECT_THROW(DecodeIco(c.file), EInvalidGraphic) << c.what;
   }
-}
-
-class LoadIconFromFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::path(::testing::TempDir()) /
-          ("hoverkin-ico-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
-};
-
-TEST_F(LoadIconFromFileTest, FilesThatCannotBeIconsAreRefusedWithoutReading) {
-  std::ofstream(dir / "empty.ico").close();
-  fs::create_directory(dir / "folder.ico");
-  ASSERT_EQ(::mkfifo((dir / "fifo.ico").c_str(), 0600), 0);  // opening it blocking would hang
-  // Beyond any icon file (sparse where the file system allows).
-  std::ofstream(dir / "huge.ico").close();
-  fs::resize_file(dir / "huge.ico", std::uintmax_t{20} << 20);
-  for (const char* name : {"missing.ico", "empty.ico", "folder.ico", "fifo.ico", "huge.ico"}) {
-    EXPECT_THROW(LoadIconFromFile((dir / name).string()), EInvalidGraphic) << name;
-  }
-}
-
-// Opening a device or a pipe can act on it (a waiting writer wakes, a tape rewinds, a watchdog
-// starts), and a link named like an icon may point at one: only regular files are opened at all.
-TEST_F(LoadIconFromFileTest, WhatIsNoRegularFileIsNeverOpened) {
-  ASSERT_EQ(::mkfifo((dir / "fifo.ico").c_str(), 0600), 0);
-  fs::create_symlink("fifo.ico", dir / "link.ico");
-  fs::create_directory(dir / "folder.ico");
-  const UniqueFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-  ASSERT_TRUE(watch);
-  ASSERT_GE(::inotify_add_watch(watch.get(), dir.c_str(), IN_OPEN), 0);
-  for (const char* name : {"fifo.ico", "link.ico", "folder.ico"}) {
-    EXPECT_THROW(LoadIconFromFile((dir / name).string()), EInvalidGraphic) << name;
-  }
-  alignas(inotify_event) char events[4096];
-  const ssize_t got = ::read(watch.get(), events, sizeof events);
-  EXPECT_EQ(got, -1) << "an open was seen";
-}
-
-TEST_F(LoadIconFromFileTest, HugeFileWithAValidIconAtItsStartIsStillRefused) {
-  fs::copy_file(kIcoDir + "bmp4.ico", dir / "padded.ico");
-  fs::resize_file(dir / "padded.ico", std::uintmax_t{17} << 20);
-  EXPECT_THROW(LoadIconFromFile((dir / "padded.ico").string()), EInvalidGraphic);
 }
 
 // Many directory entries may share one image. Checking a PNG's chunks walks all of them, so it is

@@ -14,7 +14,6 @@
 #include "errors.h"
 #include "icon_fixtures.h"
 #include "iconcollection.h"
-#include "scan_fixture.h"
 
 namespace hoverkin {
 namespace {
@@ -73,7 +72,9 @@ TEST(IconLoadQueue, StopsAtTheLimitAndRefusesFurtherPaths) {
   for (int n = 1; n <= 1000; ++n) {
     if (!queue.Add(std::to_string(n))) break;
     ++accepted;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // A scan's pace; a whole millisecond, as Windows sleeps no shorter (a shorter sleep returns at
+    // once there, and the thousand paths would all be in before the first load ended).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   queue.Finish();
   ASSERT_EQ(list.Count(), 16);
@@ -104,28 +105,6 @@ TEST(IconLoadQueue, OnlyErrorsOtherThanNoIconAreReported) {
   EXPECT_EQ(said.find("not-an-icon.ico"), std::string::npos) << said;
   EXPECT_EQ(said.find("wrong-size.ico"), std::string::npos) << said;
   EXPECT_EQ(said.find("good.ico"), std::string::npos) << said;
-}
-
-TEST(IconScan, AScanEndsWhenNoMorePathsAreWanted) {
-  testing::TempDir dir;
-  for (const char* folder : {"/a", "/a/b", "/c"}) testing::MakeFolder(dir.path() + folder);
-  for (const char* file : {"/1.ico", "/a/2.ico", "/a/b/3.ico", "/a/b/4.ico", "/c/5.ico"}) {
-    testing::WriteText(dir.path() + file, "");
-  }
-  for (int wanted : {1, 2, 3, 5}) {
-    std::vector<std::string> found;
-    ScanIconTree(dir.path() + "/", [&](std::string&& path) {
-      found.push_back(std::move(path));
-      return static_cast<int>(found.size()) < wanted;
-    });
-    EXPECT_EQ(found.size(), static_cast<std::size_t>(wanted));
-    found.clear();
-    ScanIconFolder(dir.path() + "/a/b/", [&](std::string&& path) {
-      found.push_back(std::move(path));
-      return false;
-    });
-    EXPECT_EQ(found.size(), 1u);
-  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "errors.h"
+#include "file_size_limit.h"
 #include "settings.h"
 #include "temp_folder.h"
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "file_size_limit.h"
 #include "ordinary_user.h"
 #include "temp_folder.h"
 

@@ -1,0 +1,25 @@
+# The settings dialog under Wine (sourced by e2e.sh): a page chosen with the keyboard, OK, and
+# the file holds exactly the ten keys; Esc writes nothing.
+note "/c: the dialog opens on its about page; Tab to the pages, Left to 背景, Enter for OK"
+cd "$work" || fail "no work folder"
+folder=$(winepath -w "$work" 2>/dev/null | tr -d '\r')
+rm -f "$ini"
+start c "$HK_SCR" /c
+id=$(wait_window ホバーキンの設定) || exit 1
+focus "$id" && sleep 0.3
+xdotool key Tab Tab Left
+sleep 0.3
+xdotool key Return
+expect_exit "$c" 0
+printf '[Hoverkin]\nSpeed=60\nSpeedGear=0\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nIconSelect=0\nIconDir=%s\nBackState=1\nFootmark=0\nActivePage=TabSheet5\n' \
+  "$folder" >"$work/expected.ini"
+cmp "$work/expected.ini" "$ini" || fail "the settings file: $(od -c "$ini" | head -20)"
+
+note "/c:<window>, as Windows starts \"Settings…\": the dialog again; Esc ends it, writing nothing"
+cp "$ini" "$work/before.ini"
+start c "$HK_SCR" /c:1234
+id=$(wait_window ホバーキンの設定) || exit 1
+focus "$id" && sleep 0.3
+xdotool key Escape
+expect_exit "$c" 0
+cmp "$work/before.ini" "$ini" || fail "Esc changed the settings file"
