@@ -60,7 +60,9 @@ export WINEPREFIX=$PWD/build-win/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="msc
 rm -rf "$WINEPREFIX"
 wineboot -i >/dev/null 2>&1 || true
 ctest --test-dir build-win --output-on-failure || status=1
-# The end-to-end checks of hoverkin.scr under Wine (tests/win32/e2e.sh) are run by hand for now:
-# in a brand-new prefix the first full-screen run does not come up yet (see the README).
+echo "== Windows program under Wine"
+HK_SCR=$PWD/build-win/src/win32/hoverkin.scr HK_PREVIEWHOST=$PWD/build-win/tests/win32/previewhost.exe \
+  HK_XPROBE=$PWD/build/tests/e2e/xprobe HK_ARTIFACTS=$PWD/build-win \
+  bash tests/win32/e2e.sh || status=1
 wineserver -k 2>/dev/null || true
 exit $status

@@ -30,6 +30,8 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 fail() {
   echo "FAIL: $*" >&2
+  # What was on the display, to tell a window that never came from one that came late or hidden.
+  xwininfo -root -tree 2>/dev/null | grep -v 'has no name' | head -n 20 >&2
   exit 1
 }
 note() { echo "-- $*"; }
@@ -94,7 +96,11 @@ saver() {
   focus "$id"
 }
 xp pattern
-# One Wine server for the whole run, up before the first program (a cold start is slow).
+# One Wine server for the whole run, up before the first program (a cold start is slow). A server
+# still lingering from an earlier program of this prefix started its desktop without this display:
+# it goes first.
+wineserver -k 2>/dev/null
+wineserver -w
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1
 
