@@ -25,13 +25,13 @@ std::optional<std::string> ReadRewrittenFile(const std::string& path, std::size_
 // created) goes through `update`, and the result replaces the file as one unit: written to a new
 // file beside it, flushed to disk and moved over it, so a crash or a full disk never leaves a torn
 // or empty file. Where the folder takes no new file but the file itself is writable, the file is
-// rewritten in place instead, with room for the new text reserved first. On POSIX, writers of one
-// file take turns (a lock on it), so that no change is lost. The new file keeps the old one's
-// permissions (on POSIX, a file reached through symbolic links also stays linked, and stale
-// temporary files of killed writers are removed). A read-only file (on POSIX: its owner's write
-// permission gone, also for root) is refused. False, with the old file as it was, when the old
-// file cannot be read (as ReadRegularFile with `max_bytes`), is read-only, or the new text cannot
-// be written.
+// rewritten in place instead, with room for the new text reserved first. Writers of one file take
+// turns (on POSIX a lock on the file, on Windows a mutex named after it), so that no change is
+// lost. The new file keeps the old one's permissions (on POSIX, a file reached through symbolic
+// links also stays linked, and stale temporary files of killed writers are removed). A read-only
+// file (on POSIX: its owner's write permission gone, also for root) is refused. False, with the old
+// file as it was, when the old file cannot be read (as ReadRegularFile with `max_bytes`), is
+// read-only, or the new text cannot be written.
 bool RewriteFile(const std::string& path, std::size_t max_bytes,
                  const std::function<std::string(std::string_view old_text)>& update);
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cwctype>
+#include <string>
 
 #include "widetext.h"
 
@@ -217,6 +219,42 @@ bool RewriteInPlace(const std::wstring& target, std::string_view content) {
   return true;
 }
 
+// Writers of one file take turns: a named mutex of this session, named after the file's full path
+// (case aside, as Windows compares names), held from before the file is read until its new text is
+// in place. A writer that died holding it leaves it abandoned, which the next one simply takes.
+class WriterTurn {
+ public:
+  explicit WriterTurn(const std::wstring& path) {
+    std::wstring full(32768, L'\0');
+    const DWORD n =
+        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    full.resize(n > 0 && n < full.size() ? n : 0);
+    if (full.empty()) full = path;
+    // A mutex name takes no backslash: the path goes in as a hash (FNV-1a, 64 bits).
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t c : full) {
+      hash = (hash ^ static_cast<std::uint16_t>(std::towlower(c))) * 1099511628211ull;
+    }
+    const std::wstring name = L"Local\\Hoverkin.writer." + std::to_wstring(hash);
+    mutex_ = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    // Without the mutex (no such objects for us) the write goes on alone.
+    if (mutex_ != nullptr) {
+      const DWORD got = ::WaitForSingleObject(mutex_, INFINITE);
+      held_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+    }
+  }
+  ~WriterTurn() {
+    if (held_) ::ReleaseMutex(mutex_);
+    if (mutex_ != nullptr) ::CloseHandle(mutex_);
+  }
+  WriterTurn(const WriterTurn&) = delete;
+  WriterTurn& operator=(const WriterTurn&) = delete;
+
+ private:
+  HANDLE mutex_ = nullptr;
+  bool held_ = false;
+};
+
 }  // namespace
 
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes) {
@@ -240,6 +278,7 @@ std::optional<std::string> ReadRewrittenFile(const std::string& path, std::size_
 bool RewriteFile(const std::string& path, std::size_t max_bytes,
                  const std::function<std::string(std::string_view old_text)>& update) {
   const std::wstring target = Widen(path);
+  const WriterTurn turn(target);
   DWORD attributes = INVALID_FILE_ATTRIBUTES;
   std::string content;
   if (auto old = ReadWholeFile(target, max_bytes, &attributes)) {

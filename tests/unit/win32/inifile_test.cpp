@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "errors.h"
 #include "settings.h"
@@ -50,6 +54,47 @@ TEST(Win32IniFile, AWriteToAReadOnlyFileRaisesAndChangesNothing) {
   }
   ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(ReadFile(path), "[Hoverkin]\nSpeed=10\n");
+}
+
+// Several writers saving at the same moment, each its own keys, into a file that is not there yet:
+// every key of every one of them ends up in the file.
+TEST(Win32IniFile, WritersAtTheSameTimeLoseNoKey) {
+  constexpr int kWriters = 4, kKeys = 30;
+  TempFolder dir;
+  const std::string path = dir / "Hoverkin.INI";
+  std::atomic<bool> go{false};
+  std::atomic<int> failed{0};
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      while (!go) std::this_thread::yield();
+      TIniFile ini(path);
+      for (int k = 0; k < kKeys; ++k) {
+        try {
+          ini.WriteInteger(kSettingsSection, "W" + std::to_string(w) + "K" + std::to_string(k), k);
+        } catch (const std::exception&) {
+          ++failed;
+        }
+      }
+    });
+  }
+  go = true;
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(failed, 0);
+  TIniFile ini(path);
+  int missing = 0;
+  for (int w = 0; w < kWriters; ++w) {
+    for (int k = 0; k < kKeys; ++k) {
+      if (ini.ReadInteger(kSettingsSection, "W" + std::to_string(w) + "K" + std::to_string(k),
+                          -1) != k) {
+        ++missing;
+      }
+    }
+  }
+  EXPECT_EQ(missing, 0);
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + kWriters * kKeys);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 }  // namespace
