@@ -135,6 +135,16 @@ class SpotSet {
         }
         return TRUE;
       }
+      case WM_APP: {  // a page step from the keyboard hook
+        const int count = static_cast<int>(kPages.size());
+        ShowPage((active_page_ + static_cast<int>(wparam) + count) % count);
+        // The focus must not stay on a control of the page that went.
+        const HWND focused = ::GetFocus();
+        if (focused == nullptr || !::IsWindowVisible(focused)) {
+          ::SetFocus(Item(IDC_PAGECONTROL1));
+        }
+        return TRUE;
+      }
       case WM_CTLCOLORSTATIC: {
         // The about page's texts stand on its white panel.
         const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lparam));
@@ -483,8 +493,35 @@ class SpotSet {
   std::vector<std::string> entries_;
 };
 
+// The dialog's own message loop hands every keyboard message to this hook first: Ctrl+Tab,
+// Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp cycle through the pages from anywhere inside them, as
+// the dialog manager alone would not.
+HWND g_dialog = nullptr;
+HHOOK g_hook = nullptr;
+
+LRESULT CALLBACK PageKeys(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* msg = reinterpret_cast<const MSG*>(lparam);
+  if (code == MSGF_DIALOGBOX && msg->message == WM_KEYDOWN && g_dialog != nullptr &&
+      (msg->hwnd == g_dialog || ::IsChild(g_dialog, msg->hwnd)) &&
+      (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+    const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    int step = 0;
+    if (msg->wParam == VK_TAB) step = shift ? -1 : 1;
+    if (msg->wParam == VK_NEXT) step = 1;
+    if (msg->wParam == VK_PRIOR) step = -1;
+    if (step != 0) {
+      ::SendMessageW(g_dialog, WM_APP, static_cast<WPARAM>(step), 0);
+      return 1;
+    }
+  }
+  return ::CallNextHookEx(g_hook, code, wparam, lparam);
+}
+
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) ::SetWindowLongPtrW(dialog, DWLP_USER, lparam);
+  if (message == WM_INITDIALOG) {
+    ::SetWindowLongPtrW(dialog, DWLP_USER, lparam);
+    g_dialog = dialog;
+  }
   auto* self = reinterpret_cast<SpotSet*>(::GetWindowLongPtrW(dialog, DWLP_USER));
   return self != nullptr ? self->Handle(dialog, message, wparam, lparam) : FALSE;
 }
@@ -495,8 +532,12 @@ int RunSettingsDialog(HWND owner, const std::string& settings_path) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
   ::InitCommonControlsEx(&controls);
   SpotSet dialog(settings_path);
+  g_hook = ::SetWindowsHookExW(WH_MSGFILTER, PageKeys, nullptr, ::GetCurrentThreadId());
   ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SPOTSET), owner, DialogProc,
                     reinterpret_cast<LPARAM>(&dialog));
+  if (g_hook != nullptr) ::UnhookWindowsHookEx(g_hook);
+  g_hook = nullptr;
+  g_dialog = nullptr;
   return 0;
 }
 

@@ -23,3 +23,15 @@ focus "$id" && sleep 0.3
 xdotool key Escape
 expect_exit "$c" 0
 cmp "$work/before.ini" "$ini" || fail "Esc changed the settings file"
+
+note "/c: Ctrl+Tab, Ctrl+Shift+Tab and Ctrl+PgDn step through the pages, round from the last"
+rm -f "$ini"
+start c "$HK_SCR" /c
+id=$(wait_window ホバーキンの設定) || exit 1
+focus "$id" && sleep 0.3
+# From the about page (the last): スピード, 終わり方, back to スピード, on to 終わり方.
+xdotool key ctrl+Tab ctrl+Tab ctrl+shift+Tab ctrl+Next
+sleep 0.3
+xdotool key Return
+expect_exit "$c" 0
+grep -q '^ActivePage=TabSheet3$' "$ini" || fail "the page after the steps: $(grep ActivePage "$ini")"
