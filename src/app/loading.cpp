@@ -3,12 +3,14 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
+#include "noticetext.h"
 #include "x11display.h"
 
 namespace hoverkin {
@@ -33,11 +35,27 @@ class ExposeWaiter : public QObject {
 
 constexpr int kExposeTimeoutMs = 1000;
 
+// The label keeps its text and font as the form describes them, but paints the text as drawn at
+// build time in that font: the saver never loads a font.
+class NoticeLabel : public QLabel {
+ public:
+  NoticeLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    static const QImage picture = [] {
+      const auto png = NoticeTextPng();
+      return QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+    }();
+    QPainter(this).drawImage(0, 0, picture);
+  }
+};
+
 }  // namespace
 
 TfrmLoad::TfrmLoad(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      Label1(new QLabel(QString::fromUtf8("意匠制作中"), this)) {
+      Label1(new NoticeLabel(QString::fromUtf8("意匠制作中"), this)) {
   setObjectName(QStringLiteral("frmLoad"));
   setWindowTitle(QStringLiteral("frmLoad"));
   setFixedSize(kClientWidth + 2 * kFrameWidth, kClientHeight + 2 * kFrameWidth);
