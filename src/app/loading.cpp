@@ -43,10 +43,9 @@ class NoticeLabel : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    static const QImage picture = [] {
-      const auto png = NoticeTextPng();
-      return QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
-    }();
+    const auto pixels = NoticeTextPixels();
+    const QImage picture(reinterpret_cast<const uchar*>(pixels.data()), kNoticeTextWidth,
+                         kNoticeTextHeight, QImage::Format_ARGB32_Premultiplied);
     QPainter(this).drawImage(0, 0, picture);
   }
 };
