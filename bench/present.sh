@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 # A desktop session has a session bus. Without one, every Qt program tries to start one
 # (dbus-launch) when its first window opens: a cost that no user's saver pays.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-  exec dbus-run-session -- "$0" "$@"
+  exec dbus-run-session -- "$PWD/bench/present.sh" "$@"
 fi
 build=${1:-build}
 baseline=${2:-}
