@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "loading.h"
+#include "scale.h"
 #include "ui.h"
 
 namespace hoverkin::win32 {
@@ -131,11 +132,12 @@ void DesktopWindow::PumpMessages() {
   }
 }
 
-// The window's dpi as a whole-number scale of 96, a half rounded down (144 dpi draws at 1): icons
-// grow by whole pixels.
+// HOVERKIN_SCALE, else the window's dpi as a whole-number scale of 96, a half rounded down
+// (144 dpi draws at 1): icons grow by whole pixels.
 int DesktopWindow::DisplayScale() const {
+  if (const auto forced = ForcedDisplayScale()) return *forced;
   const UINT dpi = hwnd_ != nullptr ? ::GetDpiForWindow(hwnd_) : 0;
-  return dpi == 0 ? 1 : std::max(1, static_cast<int>((dpi + 47) / 96));
+  return ScaleFromRatio(dpi / 96.0);
 }
 
 bool DesktopWindow::Wait(std::int32_t ms) {

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "bitmap.h"
+#include "scale.h"
 
 namespace hoverkin {
 
@@ -21,19 +20,6 @@ std::string_view Trim(std::string_view s) {
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r");
   return s.substr(first, last - first + 1);
-}
-
-std::optional<int> ScaleFromEnvironment() {
-  const char* text = std::getenv("HOVERKIN_SCALE");
-  if (text == nullptr || *text == '\0') return std::nullopt;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (*end != '\0' || value < 1 || value > kMaxDisplayScale) {
-    std::fprintf(stderr, "hoverkin: HOVERKIN_SCALE=%s ignored: a whole number from 1 to %d\n", text,
-                 kMaxDisplayScale);
-    return std::nullopt;
-  }
-  return static_cast<int>(value);
 }
 
 }  // namespace
@@ -58,15 +44,8 @@ std::optional<double> XftDpi(std::string_view resources) {
   return std::nullopt;
 }
 
-int ScaleFromRatio(double ratio) {
-  if (!(ratio > 0) || !std::isfinite(ratio)) return 1;
-  // Nearest, halves down: ceil(r - 0.5).
-  const double rounded = std::ceil(std::min(ratio, double{kMaxDisplayScale}) - 0.5);
-  return std::clamp(static_cast<int>(rounded), 1, kMaxDisplayScale);
-}
-
 int DisplayScale(Display* display, double device_pixel_ratio) {
-  if (const auto forced = ScaleFromEnvironment()) return *forced;
+  if (const auto forced = ForcedDisplayScale()) return *forced;
   if (display != nullptr) {
     if (const char* resources = XResourceManagerString(display)) {
       if (const auto dpi = XftDpi(resources)) return ScaleFromRatio(*dpi / kBaseDpi);

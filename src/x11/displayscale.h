@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "scale.h"  // ScaleFromRatio
+
 typedef struct _XDisplay Display;
 
 namespace hoverkin {
@@ -16,9 +18,8 @@ namespace hoverkin {
 // 175 % becomes 2), and kept within 1 to 8.
 int DisplayScale(Display* display, double device_pixel_ratio);
 
-// The pieces, for tests: the value of Xft.dpi in an X resource text, if any and positive...
+// The piece read from the X resources, for tests: the value of Xft.dpi in an X resource text, if
+// any and positive.
 std::optional<double> XftDpi(std::string_view resources);
-// ...and a ratio (dpi / 96, or a device pixel ratio) as the scale.
-int ScaleFromRatio(double ratio);
 
 }  // namespace hoverkin
