@@ -38,15 +38,6 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec, Examine) {
   return result;
 }
 
-int FindNext(TSearchRec& rec) {
-  if (rec.next >= rec.entries.size()) return ENOENT;
-  // Each entry is handed out once, so its name can move into the record.
-  TSearchRec::Entry& entry = rec.entries[rec.next++];
-  rec.Name = std::move(entry.name);
-  rec.Attr = entry.attr;
-  return 0;
-}
-
 void FindClose(TSearchRec& rec) {
   rec.serial = 0;
   rec.entries.clear();
