@@ -3,7 +3,8 @@
 # 3840x2160 with default settings (the dimmed desktop, the built-in icons):
 #   first picture  launch to the first full picture on the screen, "hoverkin /s" against shm_peer
 #                  (a bare XShmGetImage of the root put with XShmPutImage into a full-screen
-#                  window); medians of RUNS runs (default 7); goal: ratio <= 2
+#                  window); RUNS rounds (default 7) of one peer run then one run of each saver,
+#                  the median of the rounds' ratios; goal: ratio <= 2
 #   memory         the saver's peak resident size (VmHWM) against two frame buffers + 30 MiB
 #   CPU            processor time of the saver plus the X server over MEASURE seconds (default 10)
 #                  at 60 ms frames, against xscreensaver's spotlight (-delay 60000) drawing into a
@@ -84,18 +85,32 @@ measure_size() {
   fb_mib=$(awk -v w="$w" -v h="$h" 'BEGIN { printf "%.1f", w * h * 4 / 1048576 }')
   echo "== $size (frame buffer $fb_mib MiB)"
 
-  local peer_ms=() saver saver_ms
-  for _ in $(seq "$runs"); do peer_ms+=("$(first_picture ShmPeer ff0000 "$peer")"); done
+  # Rounds of one peer run then one run of each saver, so that a change in the machine's load
+  # falls on both sides of a ratio; each round gives its own ratio, and their median is reported.
+  local peer_ms=() saver i
+  local -a saver_ms ratios
+  for i in "${!savers[@]}"; do saver_ms[i]="" ratios[i]=""; done
+  for _ in $(seq "$runs"); do
+    local p
+    p=$(first_picture ShmPeer ff0000 "$peer")
+    peer_ms+=("$p")
+    for i in "${!savers[@]}"; do
+      local t
+      t=$(first_picture TDesktopWindow 000000 "${savers[i]}" /s)
+      saver_ms[i]+="$t "
+      ratios[i]+="$(ratio "$t" "$p") "
+    done
+  done
   local peer_median
   peer_median=$(printf '%s\n' "${peer_ms[@]}" | median)
   printf '  first picture: shm_peer %s ms (runs: %s)\n' "$peer_median" "${peer_ms[*]}"
-  for saver in "${savers[@]}"; do
-    saver_ms=()
-    for _ in $(seq "$runs"); do saver_ms+=("$(first_picture TDesktopWindow 000000 "$saver" /s)"); done
-    local m
-    m=$(printf '%s\n' "${saver_ms[@]}" | median)
-    printf '  first picture: %s %s ms, %s x shm_peer (runs: %s)\n' "$saver" "$m" \
-      "$(ratio "$m" "$peer_median")" "${saver_ms[*]}"
+  for i in "${!savers[@]}"; do
+    local m r
+    m=$(printf '%s\n' ${saver_ms[i]} | median)
+    r=$(printf '%s\n' ${ratios[i]} | median)
+    printf '  first picture: %s %s ms (runs: %s)\n' "${savers[i]}" "$m" "${saver_ms[i]% }"
+    printf '    ratio to shm_peer, median of the rounds: %s (goal: 2 or less; rounds: %s)\n' "$r" \
+      "${ratios[i]% }"
   done
 
   for saver in "${savers[@]}"; do
