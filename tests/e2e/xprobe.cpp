@@ -16,6 +16,9 @@
 //                                  how many pixels of the rectangle are COLOUR (RRGGBB), or with
 //                                  COLOUR !RRGGBB how many are not; of the shot file if given
 //   xprobe shot FILE [X Y W H]     the root (or that rectangle of it) as a binary PPM (P6) file
+//   xprobe boxes SHOT BACK         the patches of the shot file: each set of pixels that are not
+//                                  BACK (RRGGBB) and touch one another (also corner to corner), one
+//                                  per line as "x y w h n" (its bounding box and its pixel count)
 //   xprobe compare A B X Y W H     two shots of the same size: "inside=N outside=M", the numbers
 //                                  of pixels that differ inside and outside the rectangle
 //   xprobe uniform X Y W H [SHOT]  RRGGBB if every pixel of the rectangle has that colour, else
@@ -295,6 +298,37 @@ std::vector<unsigned long> Pixels(int x, int y, int w, int h, const char* shot_p
   return out;
 }
 
+// The 8-connected patches of pixels other than `back`, in the order their first pixels appear.
+int Boxes(const Shot& shot, unsigned long back) {
+  const int w = shot.width, h = shot.height;
+  std::vector<char> seen(shot.pixels.size(), 0);
+  std::vector<int> todo;
+  for (int start = 0; start < w * h; ++start) {
+    if (seen[start] || shot.pixels[start] == back) continue;
+    int left = w, top = h, right = -1, bottom = -1;
+    long n = 0;
+    seen[start] = 1;
+    todo.assign(1, start);
+    while (!todo.empty()) {
+      const int i = todo.back(), x = i % w, y = i / w;
+      todo.pop_back();
+      ++n;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+      for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny) {
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1); ++nx) {
+          const int j = ny * w + nx;
+          if (seen[j] || shot.pixels[j] == back) continue;
+          seen[j] = 1;
+          todo.push_back(j);
+        }
+      }
+    }
+    std::printf("%d %d %d %d %ld\n", left, top, right - left + 1, bottom - top + 1, n);
+  }
+  return 0;
+}
+
 long long WallClockNs() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -332,7 +366,8 @@ int Usage() {
   std::fputs(
       "usage: xprobe windows|class C|named N|info ID|children ID|top|focus|pixel X Y|"
       "pixels X Y...|uniform X Y W H [SHOT]|count X Y W H [!]RRGGBB [SHOT]|shot FILE [X Y W H]|"
-      "compare A B X Y W H|await CLASS X Y RRGGBB SECONDS|pattern|host X Y W H|overlay X Y W "
+      "boxes SHOT BACK|compare A B X Y W H|await CLASS X Y RRGGBB SECONDS|pattern|host X Y W "
+      "H|overlay X Y W "
       "H|managed "
       "CLASS|saver|cursor|close ID\n",
       stderr);
@@ -550,6 +585,10 @@ int main(int argc, char** argv) {
     }
     shot.pixels = RootPixels(x, y, shot.width, shot.height);
     if (shot.pixels.empty() || !WriteShot(argv[2], shot)) return 2;
+  } else if (cmd == "boxes" && argc == 4) {
+    Shot shot;
+    if (!ReadShot(argv[2], shot)) return 2;
+    return Boxes(shot, std::strtoul(argv[3], nullptr, 16));
   } else if (cmd == "compare" && argc == 8) {
     Shot a, b;
     if (!ReadShot(argv[2], a) || !ReadShot(argv[3], b) || a.width != b.width ||
