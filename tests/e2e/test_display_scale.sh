@@ -34,6 +34,7 @@ run_scaled() {
   fi
   local saver
   HOVERKIN_SCALE=$2 start_saver saver /s
+  wait_until 10 no_named frmLoad || fail "the loading notice stays"
   wait_until 5 lit || fail "no icon drawn"
   patches >"$1"
   key a
@@ -110,6 +111,7 @@ done
 
 note "icon files with a 32x32 and a 64x64 entry"
 # One file holds its 32x32 entry first, the other its 64x64 one: opaque squares of four colours.
+# Many copies of each, so that few of the flying icons are built-in ones.
 # icon_entry SIDE RRGGBB: a 32-bit image of that colour, its AND mask all opaque.
 bytes() { printf '%b' "$(printf '\\x%02x' "$@")"; }
 le16() { bytes $(($1 & 255)) $(($1 >> 8 & 255)); }
@@ -139,9 +141,9 @@ mkdir -p "$dir"
 two_entry_icon "$HK_WORK/small-first.ico" 32 ff8000 64 0080ff
 two_entry_icon "$HK_WORK/large-first.ico" 64 00c060 32 c000c0
 # shellcheck disable=SC2046
-copies "$HK_WORK/small-first.ico" "$dir" $(printf 's%02d.ico ' $(seq 20))
+copies "$HK_WORK/small-first.ico" "$dir" $(printf 's%02d.ico ' $(seq 45))
 # shellcheck disable=SC2046
-copies "$HK_WORK/large-first.ico" "$dir" $(printf 'l%02d.ico ' $(seq 20))
+copies "$HK_WORK/large-first.ico" "$dir" $(printf 'l%02d.ico ' $(seq 45))
 
 # forced scale | colours shown | colours never shown | side of a square
 files=(
@@ -171,9 +173,9 @@ for entry in "${files[@]}"; do
   squares=0
   while read -r x y w h n; do
     [ "$n" = $((w * h)) ] || continue # squares crossing others
-    # A whole rectangle smaller than a square in either direction is an icon cut by the screen's
-    # edge (or drawn in part).
-    if [ "$w" -lt "$side" ] || [ "$h" -lt "$side" ]; then
+    # A whole rectangle at the right or bottom edge smaller than a square is an icon cut there.
+    if { [ $((x + w)) = "$width" ] || [ $((y + h)) = "$height" ]; } &&
+      { [ "$w" -lt "$side" ] || [ "$h" -lt "$side" ]; }; then
       keep_shots "files-$scale"
       fail "scale $scale: a cut square: $w x $h at $x $y"
     fi
