@@ -73,7 +73,8 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
     windowHandle()->setParent(host_window_.get());
   } else {
     setFocusPolicy(Qt::StrongFocus);
-    setGeometry(ScreenGeometry());
+    const QRect screen = ScreenGeometry();
+    SetPixelGeometry(screen.x(), screen.y(), screen.width(), screen.height());
     winId();
     server_saver_ = std::make_unique<ServerSaverRefusal>(display);
     keep_on_top_ = std::make_unique<KeepOnTop>(*this);
@@ -126,6 +127,12 @@ void DesktopView::Start() {
     input_grab_ = std::make_unique<InputGrab>(QtDisplay(), static_cast<unsigned long>(winId()));
   }
   idle_timer_.start();
+}
+
+void DesktopView::SetPixelGeometry(int x, int y, int w, int h) {
+  const qreal ratio = devicePixelRatioF();
+  const auto units = [ratio](int pixels) { return qRound(pixels / ratio); };
+  setGeometry(units(x), units(y), units(w), units(h));
 }
 
 // DesktopHost ----------------------------------------------------------------------------------

@@ -65,6 +65,11 @@ class DesktopView : public QWidget, public DesktopHost {
   bool Previewing() const { return options_.preview_host != 0; }
   bool Embedded() const { return static_cast<bool>(options_.photograph); }
 
+  // Places the window at (x, y) with the size w x h in the screen's pixels, also where Qt scales
+  // its geometry (QT_SCALE_FACTOR, or QT_ENABLE_HIGHDPI_SCALING on a high-dpi desktop): the
+  // saver covers the screen, a preview its host, never twice that.
+  void SetPixelGeometry(int x, int y, int w, int h);
+
   // FormShow while the window is not yet on the screen (so the screen capture never holds it),
   // then the window comes up and the frames start. Does nothing more once a close was requested.
   void Start();

@@ -91,7 +91,7 @@ int RunEmbedded(const StartUp& run, const std::string& first_argument, SignalWat
   DesktopView::Options options{SettingsFilePath(), run.window, first_argument, {}};
   options.photograph = Photographer(run.window);
   DesktopView view(std::move(options));
-  view.setGeometry(0, 0, geometry->width, geometry->height);
+  view.SetPixelGeometry(0, 0, geometry->width, geometry->height);
   TDesktopWindow& form = view.Form();
   form.ApplySettingOverrides(run.overrides);
   // The daemon owns the input: it ends the run.
@@ -100,8 +100,8 @@ int RunEmbedded(const StartUp& run, const std::string& first_argument, SignalWat
   form.StopOnMouseClick = false;
   QObject::connect(&watch, &HostWatch::hostDestroyed, &view, &DesktopView::Terminate);
   QObject::connect(&watch, &HostWatch::hostResized, &view, [&view](int width, int height) {
-    if (width == view.width() && height == view.height()) return;
-    view.setGeometry(0, 0, width, height);
+    if (width == view.Width() && height == view.Height()) return;
+    view.SetPixelGeometry(0, 0, width, height);
     view.Form().Resized();
     view.update();
   });

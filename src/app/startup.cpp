@@ -75,7 +75,7 @@ int RunPreview(const Arguments& args, const StartUp& run, SignalWatch& terminati
   MapWindow(display, host);
   HostWatch watch(host);
   DesktopView view({SettingsFilePath(), host, args[1]});
-  view.setGeometry(0, 0, geometry->width, geometry->height);
+  view.SetPixelGeometry(0, 0, geometry->width, geometry->height);
   TDesktopWindow& form = view.Form();
   form.ApplySettingOverrides(run.overrides);
   form.StopOnKey = false;

@@ -1,7 +1,8 @@
 # The display scale on a real screen: icons are 32 pixels times the scale that HOVERKIN_SCALE
 # forces, else that Xft.dpi asks for in the X resources (loaded with xrdb, as a desktop does), else
-# 1; an icon file gives its entry closest to that size; at every scale the flights stay inside the
-# screen.
+# Qt's device pixel ratio, else 1; an icon file gives its entry closest to that size; at every
+# scale the flights stay inside the screen, and where Qt scales its geometry the saver's window
+# (or a preview) still covers exactly the screen (the host), not twice as much.
 #
 # Sizes are measured from the screen's pixels over the black backdrop: xprobe cuts each shot into
 # patches of non-black pixels. Icons cross one another and merge into larger patches, so a size
@@ -10,6 +11,7 @@
 # file is a whole square. A scale that is off by one anywhere matches none of them.
 width=640 height=480
 shots=15
+unset HOVERKIN_SCALE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
 
 # patches SCALE: the patches of every shot of the running saver, one per line "x y w h n"; the
 # shots are kept as $HK_WORK/shot-N.ppm. Speed=100 gives each shot a frame of its own.
@@ -22,9 +24,9 @@ patches() {
   done
 }
 
-# run_scaled OUT FORCE RESOURCES: the saver with HOVERKIN_SCALE=FORCE (empty: not set) under the X
-# resources RESOURCES (empty: none), until it has drawn icons; its patches go to OUT, its stderr to
-# OUT.err.
+# run_scaled OUT "NAME=VALUE..." RESOURCES: the saver with those environment variables under the X
+# resources RESOURCES (empty: none), until it has drawn icons; its window must cover the screen.
+# Its patches go to OUT, its stderr to OUT.err.
 lit() { [ "$(xp count 0 0 "$width" "$height" '!000000')" -gt 0 ]; }
 run_scaled() {
   if [ -n "$3" ]; then
@@ -32,8 +34,11 @@ run_scaled() {
   else
     xrdb -nocpp -remove
   fi
-  local saver
-  HOVERKIN_SCALE=$2 start_saver saver /s
+  local saver assignment geometry
+  for assignment in $2; do local -x "$assignment"; done
+  start_saver saver /s
+  geometry=$(xp info "$(viewable_of_class TDesktopWindow)" | cut -d' ' -f2-5)
+  assert_eq "x=0 y=0 w=$width h=$height" "$geometry" "the saver window"
   wait_until 10 no_named frmLoad || fail "the loading notice stays"
   wait_until 5 lit || fail "no icon drawn"
   patches >"$1"
@@ -66,21 +71,24 @@ for file in "${HK_SOURCE:?}"/resources/icons/Image*.ico; do
 done
 assert_eq 10 "${#art[@]}" "built-in icons"
 
-# The built-in icons: forced scale | X resources | scale | what stderr says (a pattern)
+# The built-in icons: environment | X resources | scale | what stderr says (a pattern)
 builtin=(
   "||1|"
   "|Xft.dpi: 192|2|"
-  "3|Xft.dpi: 192|3|"
-  "1|Xft.dpi: 192|1|"
-  "9|Xft.dpi: 192|2|*HOVERKIN_SCALE=9*ignored*"
-  "abc|Xft.dpi: 192|2|*HOVERKIN_SCALE=abc*ignored*"
+  "HOVERKIN_SCALE=3|Xft.dpi: 192|3|"
+  "HOVERKIN_SCALE=1|Xft.dpi: 192|1|"
+  "HOVERKIN_SCALE=9|Xft.dpi: 192|2|*HOVERKIN_SCALE=9*ignored*"
+  "HOVERKIN_SCALE=abc|Xft.dpi: 192|2|*HOVERKIN_SCALE=abc*ignored*"
+  "QT_SCALE_FACTOR=2||2|"
+  "QT_ENABLE_HIGHDPI_SCALING=1|Xft.dpi: 192|2|"
+  "QT_SCALE_FACTOR=2 HOVERKIN_SCALE=1||1|"
 )
 settings BackState=3 Speed=100
 for entry in "${builtin[@]}"; do
-  IFS='|' read -r force resources scale message <<<"$entry"
-  note "HOVERKIN_SCALE='$force', resources '$resources': scale $scale"
+  IFS='|' read -r environment resources scale message <<<"$entry"
+  note "environment '$environment', resources '$resources': scale $scale"
   out=$HK_WORK/patches.txt
-  run_scaled "$out" "$force" "$resources"
+  run_scaled "$out" "$environment" "$resources"
   err=$(cat "$out.err")
   if [ -n "$message" ]; then
     # shellcheck disable=SC2053
@@ -156,7 +164,7 @@ for entry in "${files[@]}"; do
   IFS='|' read -r scale shown hidden side <<<"$entry"
   note "scale $scale: squares of $side pixels in $shown"
   out=$HK_WORK/patches.txt
-  run_scaled "$out" "$scale" ""
+  run_scaled "$out" "HOVERKIN_SCALE=$scale" ""
   # Every icon file flies in most frames: the wrong entry would show in any shot.
   for colour in $shown; do
     for i in $(seq "$shots") never; do
@@ -183,4 +191,19 @@ for entry in "${files[@]}"; do
   done <"$out"
   note "$squares whole squares"
   [ "$squares" -ge 5 ] || fail "scale $scale: only $squares whole squares of $side pixels"
+done
+
+note "a preview and a daemon's window where Qt scales"
+# Both fill their host window exactly, as the saver fills the screen.
+xrdb -nocpp -remove
+for way in preview window-id; do
+  start_host host 100 80 200 150
+  case $way in
+    preview) spawn run env QT_SCALE_FACTOR=2 "$HOVERKIN" /p "$host" ;;
+    window-id) spawn run env QT_SCALE_FACTOR=2 "$HOVERKIN" --window-id "$host" ;;
+  esac
+  child=$(wait_preview "$host")
+  assert_eq "x=0 y=0 w=200 h=150" "$(xp info "$child" | cut -d' ' -f2-5)" "the $way window"
+  kill "$run" && expect_exit "$run" 0
+  kill "$host_pid"
 done
