@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
+#include <QtMath>
 
 #include "displayscale.h"
 #include "errorpolicy.h"
@@ -27,14 +28,19 @@ namespace hoverkin {
 
 namespace {
 
-// The whole X screen, every monitor of it; without X (the offscreen tests) Qt's one screen.
+// The whole X screen, every monitor of it, in the screen's pixels; without X (the offscreen tests)
+// Qt's one screen.
 QRect ScreenGeometry() {
   if (Display* display = QtDisplay()) {
     const WindowGeometry whole = XScreenGeometry(display);
     return QRect(whole.x, whole.y, whole.width, whole.height);
   }
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry() : QRect();
+  if (!screen) return QRect();
+  const qreal ratio = screen->devicePixelRatio();
+  const QRect units = screen->geometry();
+  return QRect(qRound(units.x() * ratio), qRound(units.y() * ratio), qRound(units.width() * ratio),
+               qRound(units.height() * ratio));
 }
 
 // The core works in the screen's pixels; where Qt scales (a device pixel ratio above 1) its
@@ -130,24 +136,29 @@ void DesktopView::Start() {
 }
 
 void DesktopView::SetPixelGeometry(int x, int y, int w, int h) {
+  // Where a ratio does not divide the pixels, the window is the smallest that covers them all: a
+  // column of the desktop beside the saver would show, one beyond the screen does not.
   const qreal ratio = devicePixelRatioF();
-  const auto units = [ratio](int pixels) { return qRound(pixels / ratio); };
-  setGeometry(units(x), units(y), units(w), units(h));
+  const auto position = [ratio](int pixels) { return qFloor(pixels / ratio); };
+  const auto size = [ratio](int pixels) { return qCeil(pixels / ratio); };
+  setGeometry(position(x), position(y), size(w), size(h));
 }
 
 // DesktopHost ----------------------------------------------------------------------------------
 
+// The full-screen saver's window may reach beyond the screen (SetPixelGeometry): it draws the
+// screen's pixels.
 int DesktopView::Width() const {
-  return ToPixels(*this, width());
+  return Previewing() ? ToPixels(*this, width()) : ScreenGeometry().width();
 }
 int DesktopView::Height() const {
-  return ToPixels(*this, height());
+  return Previewing() ? ToPixels(*this, height()) : ScreenGeometry().height();
 }
 int DesktopView::ScreenWidth() const {
-  return ToPixels(*this, Embedded() ? width() : ScreenGeometry().width());
+  return Embedded() ? Width() : ScreenGeometry().width();
 }
 int DesktopView::ScreenHeight() const {
-  return ToPixels(*this, Embedded() ? height() : ScreenGeometry().height());
+  return Embedded() ? Height() : ScreenGeometry().height();
 }
 
 TPoint DesktopView::ClientOrigin() const {

@@ -37,8 +37,14 @@ run_scaled() {
   local saver assignment geometry
   for assignment in $2; do local -x "$assignment"; done
   start_saver saver /s
-  geometry=$(xp info "$(viewable_of_class TDesktopWindow)" | cut -d' ' -f2-5)
-  assert_eq "x=0 y=0 w=$width h=$height" "$geometry" "the saver window"
+  # Where Qt's ratio does not divide the screen the window reaches a little beyond it.
+  geometry=$(xp info "$(viewable_of_class TDesktopWindow)")
+  local x y w h
+  x=$(field x "$geometry") y=$(field y "$geometry") w=$(field w "$geometry") h=$(field h "$geometry")
+  if [ "$x $y" != "0 0" ] || [ "$w" -lt "$width" ] || [ "$h" -lt "$height" ] ||
+    [ "$w" -gt $((width + 2)) ] || [ "$h" -gt $((height + 2)) ]; then
+    fail "the saver window is ${w}x$h at $x $y on a ${width}x$height screen"
+  fi
   wait_until 10 no_named frmLoad || fail "the loading notice stays"
   wait_until 5 lit || fail "no icon drawn"
   patches >"$1"
@@ -82,6 +88,7 @@ builtin=(
   "QT_SCALE_FACTOR=2||2|"
   "QT_ENABLE_HIGHDPI_SCALING=1|Xft.dpi: 192|2|"
   "QT_SCALE_FACTOR=2 HOVERKIN_SCALE=1||1|"
+  "QT_SCALE_FACTOR=3||3|"
 )
 settings BackState=3 Speed=100
 for entry in "${builtin[@]}"; do
