@@ -4,8 +4,9 @@
 #     (1.0 or less: no slower);
 #  2. the whole icon collection (search, load on every core, keep) on a tree of about 500 000
 #     entries where 30 720 files are real icons (hard links to the test fixtures) and 30 720 more
-#     are named like icons but empty: its time against `find -xdev -iname '*ico'` (goal: a ratio
-#     under 2), and its peak memory against the bytes the kept icons take.
+#     are named like icons but empty: its time against `find -xdev -iname '*ico'` in rounds of one
+#     run of each (goal: the median of the rounds' ratios under 2), and its peak memory against
+#     the bytes the kept icons take.
 #   bench/scan_vs_find.sh [BUILD_DIR] [TREE_PARENT]     (BIG=0 skips the second part)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,39 +61,41 @@ cp tests/fixtures/ico/*.ico tests/fixtures/alpha/idle.ico "$tree/icons/"
 "$bench" --make-tree="$tree/big" 80 "$tree/icons"/*.ico
 big_entries=$(find "$tree/big" -mindepth 1 | wc -l)
 big_runs=${BIG_RUNS:-5}
-best_of() {  # best wall time in ns of $big_runs runs of the command, after one warming run
-  "$@" >/dev/null
-  local best= start took
-  for _ in $(seq "$big_runs"); do
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    took=$(( $(date +%s%N) - start ))
-    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
-  done
-  echo "$best"
-}
-best_big_find=$(best_of find "$tree/big" -xdev -iname '*ico')
-# Each collection runs in a process of its own, so its peak memory is its own.
+ns_now() { date +%s%N; }
+# Rounds of one find then one collection (each in a process of its own, so its peak memory is its
+# own), after one warming run of each: a change in the machine's load falls on both sides of a
+# round's ratio. The median of the rounds' ratios is the result; the best times are shown too.
+find "$tree/big" -xdev -iname '*ico' >/dev/null
 "$bench" --collect="$tree/big" >/dev/null
-best_collect= collect_line=
+best_big_find='' best_collect='' collect_line='' ratios=()
 for _ in $(seq "$big_runs"); do
-  start=$(date +%s%N)
+  start=$(ns_now)
+  find "$tree/big" -xdev -iname '*ico' >/dev/null
+  took_find=$(( $(ns_now) - start ))
+  start=$(ns_now)
   line=$("$bench" --collect="$tree/big")
-  took=$(( $(date +%s%N) - start ))
+  took=$(( $(ns_now) - start ))
+  ratios+=("$(awk -v c="$took" -v f="$took_find" 'BEGIN { printf "%.2f", c / f }')")
+  if [ -z "$best_big_find" ] || [ "$took_find" -lt "$best_big_find" ]; then
+    best_big_find=$took_find
+  fi
   if [ -z "$best_collect" ] || [ "$took" -lt "$best_collect" ]; then
     best_collect=$took collect_line=$line
   fi
 done
+median_ratio=$(printf '%s\n' "${ratios[@]}" | sort -g |
+  awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
 read -r _ kept kept_bytes rss_kib <<<"$collect_line"
 # The same program with nothing to collect: its baseline memory.
 empty=$(mktemp -d "$tree/empty.XXXXXX")
 read -r _ _ _ base_kib <<<"$("$bench" --collect="$empty")"
 awk -v e="$big_entries" -v f="$best_big_find" -v c="$best_collect" -v k="$kept" \
-  -v kb="$kept_bytes" -v r="$rss_kib" -v b="$base_kib" 'BEGIN {
+  -v kb="$kept_bytes" -v r="$rss_kib" -v b="$base_kib" -v m="$median_ratio" -v rs="${ratios[*]}" '
+BEGIN {
   printf "tree: %d entries; %d icons kept, %.1f MiB of icon pixels and masks\n", e, k, kb / 1048576
   printf "find -xdev -iname *ico:         %.1f ms\n", f / 1e6
   printf "icon collection (whole process): %.1f ms\n", c / 1e6
-  printf "ratio collection/find: %.2f (goal: under 2)\n", c / f
+  printf "ratio collection/find, median of the rounds: %s (goal: under 2; rounds: %s)\n", m, rs
   printf "peak RSS: %.1f MiB = baseline %.1f MiB + %.1f MiB (%.2f x the kept icons)\n",
     r / 1024, b / 1024, (r - b) / 1024, (r - b) * 1024 / kb
 }'
