@@ -176,6 +176,25 @@ id=$(wait_window "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ") || exit 1
 focus "$id" && sleep 0.3 && xdotool key Return
 expect_exit "$p" 1
 
+note "HOVERKIN_SCALE=2: the built-in icons fly at twice their size"
+settings Speed=100 BackState=3 StopOnKey=1 StopOnMouseMove=0 StopOnMouseClick=0
+export HOVERKIN_SCALE=2
+saver s /s
+unset HOVERKIN_SCALE
+# An icon's picture is at most 30 pixels across at scale 1 (its outline is black): patches of 44
+# or more in both directions, in most of the shots, are icons drawn at 2.
+big=0
+for i in 1 2 3 4 5; do
+  sleep 0.3
+  xp shot "$work/scale$i.ppm"
+  if xp boxes "$work/scale$i.ppm" 000000 | awk '$3 >= 44 && $4 >= 44 && $3 <= 64 && $4 <= 64 {f = 1} END {exit !f}'; then
+    big=$((big + 1))
+  fi
+done
+[ "$big" -ge 3 ] || fail "icons at scale 2 in only $big of 5 shots"
+xdotool key x
+expect_exit "$s" 0
+
 note "/a: the box 'Password not supported', exit code 0"
 start a "$HK_SCR" /a
 id=$(wait_window hoverkin) || exit 1
