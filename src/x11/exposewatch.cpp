@@ -1,41 +1,44 @@
 #include "exposewatch.h"
 
-#include <xcb/xcb.h>
+#include <QSocketNotifier>
 
-#include <QCoreApplication>
-#include <limits>
+#include "x11errortrap.h"
+
+// Xlib after Qt: its macros clash with Qt names.
+#include <X11/Xlib.h>
 
 namespace hoverkin {
 
 ExposeWatch::ExposeWatch(XWindowId window, Handler handler)
-    : window_(window), handler_(std::move(handler)) {
+    : window_(window), handler_(std::move(handler)), watch_(OpenDisplay()) {
   deliver_.setSingleShot(true);
   deliver_.setInterval(0);
   QObject::connect(&deliver_, &QTimer::timeout, &deliver_, [this] { Deliver(); });
-  QCoreApplication::instance()->installNativeEventFilter(this);
-}
-
-ExposeWatch::~ExposeWatch() {
-  if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
-}
-
-bool ExposeWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  if (type != "xcb_generic_event_t") return false;
-  const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & 0x7F) != XCB_EXPOSE) return false;
-  const auto* expose = static_cast<const xcb_expose_event_t*>(message);
-  if (expose->window != window_) return false;
-  if (expose->count == 0) {
-    pending_.push_back(
-        {expose->x, expose->y, expose->x + expose->width, expose->y + expose->height});
-  } else {
-    // More of the series follows, and Qt takes those events off the queue before a filter sees
-    // them: the whole window counts as exposed.
-    constexpr int kAll = std::numeric_limits<short>::max();
-    pending_.push_back({0, 0, kAll, kAll});
+  if (!watch_) return;
+  {
+    X11ErrorTrap trap(watch_.get(), {BadWindow});  // a host may take our window with it
+    XSelectInput(watch_.get(), window_, ExposureMask);
+    if (trap.Sync()) return;
   }
-  deliver_.start();
-  return false;  // Qt keeps its own view of the window's exposure
+  notifier_ =
+      std::make_unique<QSocketNotifier>(ConnectionNumber(watch_.get()), QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
+}
+
+ExposeWatch::~ExposeWatch() = default;
+
+void ExposeWatch::ReadEvents() {
+  Display* display = watch_.get();
+  // Xlib may already hold events it read along with others: take all of them, not only what the
+  // socket still has.
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type != Expose || event.xexpose.window != window_) continue;
+    const XExposeEvent& e = event.xexpose;
+    pending_.push_back({e.x, e.y, e.x + e.width, e.y + e.height});
+  }
+  if (!pending_.empty()) deliver_.start();
 }
 
 void ExposeWatch::Deliver() {

@@ -14,6 +14,8 @@ assert_eq() { # expected actual what
 }
 
 # wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; false on timeout.
+# COMMAND's words are expanded once, by the caller: a condition on a value that changes is a
+# function that asks for the value each time (count_is, not test "$(xp count ...)" = N).
 wait_until() {
   local deadline=$(($(date +%s%N) + ${1%.*} * 1000000000)) && shift
   until "$@" >/dev/null 2>&1; do
@@ -154,6 +156,8 @@ wait_preview() { # wait_preview HOST: prints the child's id
 }
 saver_is() { [ "$(xp saver)" = "$1" ]; }
 pixel_is() { [ "$(xp pixel "$1" "$2")" = "$3" ]; }
+# count_is X Y W H RRGGBB N: N pixels of that colour in the rectangle.
+count_is() { [ "$(xp count "$1" "$2" "$3" "$4" "$5")" = "$6" ]; }
 # expect_pixels "X Y RRGGBB" ...: each point of the screen shows its colour (within 5 s).
 expect_pixels() {
   local entry x y colour

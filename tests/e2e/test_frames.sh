@@ -35,7 +35,7 @@ start_host host 50 50 200 150
 # gone its area shows the saver's black backdrop, not the host's or the root's colour.
 sleep 0.3
 kill "$host_pid"
-wait_until 5 test "$(xp count 50 50 200 150 000000)" -eq 30000 ||
+wait_until 5 count_is 50 50 200 150 000000 30000 ||
   fail "the uncovered part is not repainted: $(xp count 50 50 200 150 000000) of 30000 black"
 expect_running "$saver" 0.1
 kill "$saver"  # a key would wait for the end of the long frame

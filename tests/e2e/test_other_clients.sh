@@ -1,10 +1,12 @@
 # The full-screen saver among other X clients: their override-redirect windows (a locker's
-# prompt, a notification) stay above it while ordinary windows go under it; it holds the keyboard
+# prompt, a notification) stay above it while ordinary windows go under it, and what they uncover
+# when they go shows the saver's picture again; it holds the keyboard
 # and the pointer, so no key reaches another client while it runs, and lets both go when it ends;
 # a close request ends it; it is an X program whatever Qt platform the environment names; and
 # of several starts at the same instant exactly one shows a saver.
 settings BackState=3
 key_count() { grep -c '^key' "$HK_WORK/$1.out"; }
+keys_reached() { [ "$(key_count "$1")" -gt 0 ]; }
 popup_shown() { [ "$(xp top)" = "$popup" ] && [ "$(xp pixel 120 120)" = 3c5a7a ]; }
 
 note "an override-redirect window of another program stays above the saver"
@@ -19,13 +21,42 @@ for sample in $(seq 30); do
 done
 # An ordinary window mapped later goes under the saver; the popup stays above both.
 start_host later 300 200 100 80
-wait_until 5 test "$(xp count 300 200 100 80 336699)" = 0 ||
-  fail "an ordinary window stays above the saver"
+wait_until 5 count_is 300 200 100 80 336699 0 ||
+  fail "an ordinary window stays above the saver (top $(xp top), saver $saver_id, window $later," \
+    "stacking from the top: $(xwininfo -root -children | awk '/^ +0x/ {print $1}' | tr '\n' ' '))"
 for sample in $(seq 10); do
   popup_shown || fail "sample $sample after an ordinary window: the popup is covered"
   sleep 0.05
 done
 kill "$popup_pid"
+key a
+expect_exit "$saver" 0
+
+note "five windows at once: ordinary ones go under the saver, vanishing ones leave its picture"
+start_saver saver /s
+# case: xprobe window | its colour | what the five do at once (each case three times)
+for case in "host|336699|appear" "popup|3c5a7a|vanish"; do
+  IFS='|' read -r kind colour event <<<"$case"
+  for round in 1 2 3; do
+    windows=()
+    for x in 40 160 280 400 520; do
+      spawn window_pid "$HK_XPROBE" "$kind" "$x" 300 60 60
+      windows+=("$window_pid")
+    done
+    for window_pid in "${windows[@]}"; do
+      wait_until 5 test -s "$HK_WORK/$window_pid.out" || fail "no $kind window"
+    done
+    if [ "$event" = vanish ]; then
+      wait_until 5 count_is 0 300 640 60 "$colour" 18000 ||
+        fail "$kind round $round: not all shown ($(xp count 0 300 640 60 "$colour") pixels)"
+      kill "${windows[@]}"
+    fi
+    wait_until 5 count_is 0 300 640 60 "$colour" 0 ||
+      fail "$kind round $round: $(xp count 0 300 640 60 "$colour") pixels of five that $event" \
+        "at once show on the saver"
+    [ "$event" = vanish ] || kill "${windows[@]}"
+  done
+done
 key a
 expect_exit "$saver" 0
 
@@ -51,7 +82,7 @@ done
 # Once the saver has gone, typing reaches the focused client again.
 xdotool windowfocus --sync "$typing" 2>/dev/null
 key a
-wait_until 5 test "$(key_count "$typing_pid")" -gt 0 || fail "no key reaches the client afterwards"
+wait_until 5 keys_reached "$typing_pid" || fail "no key reaches the client afterwards"
 kill "$typing_pid"
 settings BackState=3
 
