@@ -15,6 +15,7 @@
 #include "displayscale.h"
 #include "errorpolicy.h"
 #include "exposewatch.h"
+#include "hostwatch.h"
 #include "keepontop.h"
 #include "loading.h"
 #include "serversaver.h"
@@ -115,6 +116,16 @@ DesktopView::~DesktopView() {
   // children).
   destroy();
   host_window_.reset();
+}
+
+void DesktopView::DrawInHost(HostWatch& host, int w, int h,
+                             std::span<const SettingOverride> overrides) {
+  SetPixelGeometry(0, 0, w, h);
+  form_->ApplySettingOverrides(overrides);
+  form_->StopOnKey = false;
+  form_->StopOnMouseMove = false;
+  form_->StopOnMouseClick = false;
+  QObject::connect(&host, &HostWatch::hostDestroyed, this, &DesktopView::Terminate);
 }
 
 void DesktopView::Start() {

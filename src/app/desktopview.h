@@ -24,6 +24,7 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "Desktop.h"
@@ -32,6 +33,7 @@
 namespace hoverkin {
 
 class ExposeWatch;
+class HostWatch;
 class InputGrab;
 class KeepOnTop;
 class ServerSaverRefusal;
@@ -69,6 +71,11 @@ class DesktopView : public QWidget, public DesktopHost {
   // its geometry (QT_SCALE_FACTOR, or QT_ENABLE_HIGHDPI_SCALING on a high-dpi desktop): the
   // saver covers the screen, a preview its host, never twice that.
   void SetPixelGeometry(int x, int y, int w, int h);
+
+  // Runs inside another program's window (a preview's host, a daemon's window): fills its w x h
+  // pixels, takes the switches' `overrides`, leaves the input to that program (no stop rule) and
+  // ends when `host` reports the window gone.
+  void DrawInHost(HostWatch& host, int w, int h, std::span<const SettingOverride> overrides);
 
   // FormShow while the window is not yet on the screen (so the screen capture never holds it),
   // then the window comes up and the frames start. Does nothing more once a close was requested.

@@ -91,14 +91,8 @@ int RunEmbedded(const StartUp& run, const std::string& first_argument, SignalWat
   DesktopView::Options options{SettingsFilePath(), run.window, first_argument, {}};
   options.photograph = Photographer(run.window);
   DesktopView view(std::move(options));
-  view.SetPixelGeometry(0, 0, geometry->width, geometry->height);
-  TDesktopWindow& form = view.Form();
-  form.ApplySettingOverrides(run.overrides);
   // The daemon owns the input: it ends the run.
-  form.StopOnKey = false;
-  form.StopOnMouseMove = false;
-  form.StopOnMouseClick = false;
-  QObject::connect(&watch, &HostWatch::hostDestroyed, &view, &DesktopView::Terminate);
+  view.DrawInHost(watch, geometry->width, geometry->height, run.overrides);
   QObject::connect(&watch, &HostWatch::hostResized, &view, [&view](int width, int height) {
     if (width == view.Width() && height == view.Height()) return;
     view.SetPixelGeometry(0, 0, width, height);

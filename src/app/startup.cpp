@@ -75,13 +75,7 @@ int RunPreview(const Arguments& args, const StartUp& run, SignalWatch& terminati
   MapWindow(display, host);
   HostWatch watch(host);
   DesktopView view({SettingsFilePath(), host, args[1]});
-  view.SetPixelGeometry(0, 0, geometry->width, geometry->height);
-  TDesktopWindow& form = view.Form();
-  form.ApplySettingOverrides(run.overrides);
-  form.StopOnKey = false;
-  form.StopOnMouseMove = false;
-  form.StopOnMouseClick = false;
-  QObject::connect(&watch, &HostWatch::hostDestroyed, &view, &DesktopView::Terminate);
+  view.DrawInHost(watch, geometry->width, geometry->height, run.overrides);
   return RunDesktop(view, terminations);
 }
 
