@@ -43,11 +43,15 @@ int TImageList::AddIcon(const TIcon& icon) {
     throw EInvalidGraphic("Invalid image size");
   }
   const std::size_t slot = static_cast<std::size_t>(count_) % kIconsPerBlock;
-  if (slot == 0) blocks_.push_back(std::make_unique<Pixel[]>(EntryWords() * kIconsPerBlock));
+  // Each entry is written whole below, so a new block need not be cleared first.
+  if (slot == 0) {
+    blocks_.push_back(std::make_unique_for_overwrite<Pixel[]>(EntryWords() * kIconsPerBlock));
+  }
   Pixel* entry = blocks_.back().get() + slot * EntryWords();
   std::memcpy(entry, icon.Image.Bits(), Pixels() * sizeof(Pixel));
   // Bytes within the words: character access may alias any object.
   auto* mask = reinterpret_cast<std::uint8_t*>(entry + Pixels());
+  std::memset(mask, 0, (EntryWords() - Pixels()) * sizeof(Pixel));
   const std::size_t stride = MaskStride();
   for (int y = 0; y < height_; ++y) {
     const Pixel* row = icon.Mask.Row(y);

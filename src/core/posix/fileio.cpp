@@ -34,8 +34,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 // Refuses anything but a regular file before it is opened: opening a FIFO or a device can block
 // or act on it.
-bool IsRegularOrMissing(const std::string& path) {
-  struct stat st {};
+bool IsRegularOrMissing(const std::string& path, struct stat& st) {
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
   if (S_ISREG(st.st_mode)) return true;
   errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -56,7 +55,24 @@ std::optional<std::string> ReadAll(int fd, const struct stat& st, std::size_t ma
     return std::nullopt;
   }
   std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size));
+  // Mostly the file is as large as it was said to be: one read takes it, and asking for a byte
+  // more tells that it ends there.
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (size > 0) {
+    content.resize(size + 1);
+    ssize_t n;
+    do {
+      n = ::read(fd, content.data(), size + 1);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return std::nullopt;
+    content.resize(static_cast<std::size_t>(n));
+    // A regular file's read falls short only at its end (also where it shrank meanwhile).
+    if (static_cast<std::size_t>(n) <= size) return content;
+    if (content.size() > max_bytes) {
+      errno = EFBIG;
+      return std::nullopt;
+    }
+  }
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -75,7 +91,10 @@ std::optional<std::string> ReadAll(int fd, const struct stat& st, std::size_t ma
 // The whole file, or nothing as ReadRegularFile says; with `lock`, under a shared lock.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes,
                                          bool lock) {
-  if (!IsRegularOrMissing(path)) return std::nullopt;
+  struct stat named {};
+  if (!IsRegularOrMissing(path, named)) return std::nullopt;
+  // An empty file holds nothing to read (the icon search meets many of them): no need to open it.
+  if (!lock && S_ISREG(named.st_mode) && named.st_size == 0) return std::string();
   const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd) return std::nullopt;
   if (lock) Lock(fd.get(), LOCK_SH);
@@ -154,7 +173,8 @@ struct LockedFile {
 // locks it. errno tells why not: EACCES for a file we may not write, among others.
 std::optional<LockedFile> OpenLocked(const std::string& target) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (!IsRegularOrMissing(target)) return std::nullopt;
+    struct stat named {};
+    if (!IsRegularOrMissing(target, named)) return std::nullopt;
     LockedFile file;
     file.fd = UniqueFd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file.fd && errno == ENOENT) {
