@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "x11eventsource.h"
 #include "x11windows.h"
-
-class QSocketNotifier;
 
 namespace hoverkin {
 
@@ -26,7 +25,6 @@ class ExposeWatch {
   ExposeWatch& operator=(const ExposeWatch&) = delete;
 
  private:
-  void ReadEvents();
   void Deliver();
 
   XWindowId window_;
@@ -37,8 +35,7 @@ class ExposeWatch {
   // of that window already queued off the queue, later exposures included, so a filter there
   // misses the parts that two windows vanishing at once leave behind. Each connection that selects
   // exposures gets every one of them.
-  DisplayConnection watch_;
-  std::unique_ptr<QSocketNotifier> notifier_;
+  X11EventSource events_;
 };
 
 }  // namespace hoverkin

@@ -9,47 +9,38 @@
 
 namespace hoverkin {
 
-HostWatch::HostWatch(XWindowId host, QObject* parent)
-    : QObject(parent), host_(host), display_(OpenDisplay()) {
-  if (!display_) {
+HostWatch::HostWatch(XWindowId host, QObject* parent) : QObject(parent), host_(host) {
+  if (!events_) {
     ReportGone();
     return;
   }
   bool gone = false;
   {
-    X11ErrorTrap trap(display_.get(), {BadWindow});  // the host may be gone already
-    XSelectInput(display_.get(), host_, StructureNotifyMask);
+    X11ErrorTrap trap(events_.get(), {BadWindow});  // the host may be gone already
+    XSelectInput(events_.get(), host_, StructureNotifyMask);
     // Selected first, checked second: a host destroyed in between is not missed.
-    gone = trap.Sync() || !QueryWindowGeometry(display_.get(), host_);
+    gone = trap.Sync() || !QueryWindowGeometry(events_.get(), host_);
   }
   if (gone) {
     ReportGone();
     return;
   }
-  notifier_ =
-      std::make_unique<QSocketNotifier>(ConnectionNumber(display_.get()), QSocketNotifier::Read);
-  connect(notifier_.get(), &QSocketNotifier::activated, this, &HostWatch::ReadEvents);
+  events_.Listen([this](const XEvent& event) { OnEvent(event); });
 }
 
 HostWatch::~HostWatch() = default;
 
-void HostWatch::ReadEvents() {
-  Display* display = display_.get();
-  // XPending reads what the socket holds; a closed connection ends in the I/O error handler.
-  while (XPending(display) > 0) {
-    XEvent event;
-    XNextEvent(display, &event);
-    if (event.type == DestroyNotify && event.xdestroywindow.window == host_) ReportGone();
-    if (event.type == ConfigureNotify && event.xconfigure.window == host_ && !reported_) {
-      emit hostResized(event.xconfigure.width, event.xconfigure.height);
-    }
+void HostWatch::OnEvent(const XEvent& event) {
+  if (event.type == DestroyNotify && event.xdestroywindow.window == host_) ReportGone();
+  if (event.type == ConfigureNotify && event.xconfigure.window == host_ && !reported_) {
+    emit hostResized(event.xconfigure.width, event.xconfigure.height);
   }
 }
 
 void HostWatch::ReportGone() {
   if (reported_) return;
   reported_ = true;
-  if (notifier_) notifier_->setEnabled(false);
+  events_.Stop();
   QMetaObject::invokeMethod(this, &HostWatch::hostDestroyed, Qt::QueuedConnection);
 }
 

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <QObject>
-#include <QSocketNotifier>
-#include <memory>
 
+#include "x11eventsource.h"
 #include "x11windows.h"
 
 namespace hoverkin {
@@ -26,12 +25,11 @@ class HostWatch : public QObject {
   void hostResized(int width, int height);
 
  private:
-  void ReadEvents();
+  void OnEvent(const XEvent& event);
   void ReportGone();
 
   XWindowId host_;
-  DisplayConnection display_;
-  std::unique_ptr<QSocketNotifier> notifier_;
+  X11EventSource events_;
   bool reported_ = false;
 };
 

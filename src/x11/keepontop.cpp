@@ -1,7 +1,6 @@
 #include "keepontop.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QWidget>
 #include <vector>
 
@@ -69,33 +68,25 @@ void RaiseAboveOrdinaryWindows(Display* display, Window ours) {
 
 }  // namespace
 
-KeepOnTop::KeepOnTop(QWidget& window) : window_(window), watch_(OpenDisplay()) {
+KeepOnTop::KeepOnTop(QWidget& window) : window_(window) {
   raise_timer_.setSingleShot(true);
   raise_timer_.setInterval(kRaiseDelayMs);
   QObject::connect(&raise_timer_, &QTimer::timeout, [this] { RaiseUnlessOursCovers(); });
-  if (!watch_ || !QtDisplay()) return;
-  // Every window mapped or restacked on the root, on a connection of our own: Qt's connection
-  // would take each such event for a change of the screens.
-  XSelectInput(watch_.get(), DefaultRootWindow(watch_.get()), SubstructureNotifyMask);
-  XFlush(watch_.get());
-  notifier_ =
-      std::make_unique<QSocketNotifier>(ConnectionNumber(watch_.get()), QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
+  if (!events_ || !QtDisplay()) return;
+  // Every window mapped or restacked on the root.
+  XSelectInput(events_.get(), DefaultRootWindow(events_.get()), SubstructureNotifyMask);
+  events_.Listen(
+      [this](const XEvent& event) {
+        restacked_ = restacked_ || event.type == MapNotify || event.type == ConfigureNotify ||
+                     event.type == CirculateNotify;
+      },
+      [this] {
+        if (restacked_ && !raise_timer_.isActive()) raise_timer_.start();
+        restacked_ = false;
+      });
 }
 
 KeepOnTop::~KeepOnTop() = default;
-
-void KeepOnTop::ReadEvents() {
-  Display* display = watch_.get();
-  bool restacked = false;
-  while (XPending(display) > 0) {
-    XEvent event;
-    XNextEvent(display, &event);
-    restacked = restacked || event.type == MapNotify || event.type == ConfigureNotify ||
-                event.type == CirculateNotify;
-  }
-  if (restacked && !raise_timer_.isActive()) raise_timer_.start();
-}
 
 void KeepOnTop::RaiseUnlessOursCovers() {
   for (const QWidget* other : QApplication::topLevelWidgets()) {

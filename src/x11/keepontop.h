@@ -8,9 +8,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "x11windows.h"
+#include "x11eventsource.h"
 
-class QSocketNotifier;
 class QWidget;
 
 namespace hoverkin {
@@ -24,15 +23,16 @@ class KeepOnTop {
   KeepOnTop& operator=(const KeepOnTop&) = delete;
 
  private:
-  void ReadEvents();
   void RaiseUnlessOursCovers();
 
   QWidget& window_;
   // Raises at most every few milliseconds, so two programs that both insist on the top cannot
   // flood the server.
   QTimer raise_timer_;
-  DisplayConnection watch_;
-  std::unique_ptr<QSocketNotifier> notifier_;
+  // Maps and restacks on the root come on a connection of our own: Qt's connection would take each
+  // such event for a change of the screens.
+  X11EventSource events_;
+  bool restacked_ = false;  // within the batch of events being read
 };
 
 }  // namespace hoverkin

@@ -1,0 +1,47 @@
+#include "x11eventsource.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+// Xlib after Qt: its macros clash with Qt names.
+#include <X11/Xlib.h>
+
+namespace hoverkin {
+
+X11EventSource::X11EventSource() : display_(OpenDisplay()) {}
+
+X11EventSource::~X11EventSource() = default;
+
+void X11EventSource::Listen(std::function<void(const XEvent&)> on_event,
+                            std::function<void()> after_batch) {
+  if (!display_) return;
+  on_event_ = std::move(on_event);
+  after_batch_ = std::move(after_batch);
+  XFlush(display_.get());
+  notifier_ =
+      std::make_unique<QSocketNotifier>(ConnectionNumber(display_.get()), QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
+  listening_ = true;
+  // Events that came along with the replies before this, which the socket no longer shows, are
+  // read once the event loop runs.
+  QTimer::singleShot(0, notifier_.get(), [this] { ReadEvents(); });
+}
+
+void X11EventSource::Stop() {
+  listening_ = false;
+  if (notifier_) notifier_->setEnabled(false);
+}
+
+void X11EventSource::ReadEvents() {
+  Display* display = display_.get();
+  // XPending reads what the socket holds; a closed connection ends in the I/O error handler.
+  if (!listening_) return;
+  while (listening_ && XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    on_event_(event);
+  }
+  if (listening_ && after_batch_) after_batch_();
+}
+
+}  // namespace hoverkin
