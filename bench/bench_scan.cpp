@@ -138,7 +138,7 @@ int Collect(const std::string& root) {
   list.SetHeight(hoverkin::kIconSize);
   {
     hoverkin::IconLoadQueue queue(
-        list, [](const std::string& path) { return hoverkin::LoadIconFromFile(path); },
+        list, [](const std::string& path) { return hoverkin::LoadIconFileIfAny(path); },
         hoverkin::kFlyableIcons);
     hoverkin::ScanIconTree(root + "/",
                            [&queue](std::string&& path) { return queue.Add(std::move(path)); });

@@ -353,11 +353,16 @@ TIcon DecodePng(Bytes data) {
   return icon;
 }
 
+// The icon directory's fixed start: reserved 0, type 1 (icon).
+bool HasIcoHeader(std::span<const std::uint8_t> file) {
+  return file.size() >= 6 && Le16(file, 0) == 0 && Le16(file, 2) == 1;
+}
+
 }  // namespace
 
 TIcon DecodeIco(std::span<const std::uint8_t> file, int size) {
   if (size < 1 || size > kMaxSide) Invalid();
-  if (file.size() < 6 || Le16(file, 0) != 0 || Le16(file, 2) != 1) Invalid();
+  if (!HasIcoHeader(file)) Invalid();
   const std::size_t count = Le16(file, 4);
   if (count == 0 || file.size() < 6 + 16 * count) Invalid();
   std::optional<Candidate> best;
@@ -374,16 +379,25 @@ TIcon DecodeIco(std::span<const std::uint8_t> file, int size) {
   return ScaleIcon(best->png ? DecodePng(best->data) : DecodeBmp(best->data, best->bmp), size);
 }
 
-TIcon LoadIconFromFile(const std::string& path, int size) {
+TIcon LoadIconFileIfAny(const std::string& path, int size) {
   const auto data = ReadRegularFile(path, kMaxFileSize);
   if (!data) {
     // A file that is there but cannot be read is a fault of the disk, not of the icon: worth a
     // report.
     if (errno == EIO)
       throw std::system_error(errno, std::generic_category(), "cannot read " + path);
-    Invalid();
+    return {};
   }
-  return DecodeIco({reinterpret_cast<const std::uint8_t*>(data->data()), data->size()}, size);
+  const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(data->data()),
+                                           data->size());
+  if (!HasIcoHeader(file)) return {};
+  return DecodeIco(file, size);
+}
+
+TIcon LoadIconFromFile(const std::string& path, int size) {
+  TIcon icon = LoadIconFileIfAny(path, size);
+  if (icon.Empty()) Invalid();
+  return icon;
 }
 
 }  // namespace hoverkin

@@ -20,4 +20,9 @@ TIcon DecodeIco(std::span<const std::uint8_t> file, int size = kIconSize);
 // disk fault) raises std::system_error.
 TIcon LoadIconFromFile(const std::string& path, int size = kIconSize);
 
+// The same, for a search that meets many files named like icons that are none: a file that is
+// plainly no icon (it cannot be opened, is empty, or lacks the icon header) gives an empty TIcon
+// instead of an exception. Deeper faults still raise EInvalidGraphic.
+TIcon LoadIconFileIfAny(const std::string& path, int size = kIconSize);
+
 }  // namespace hoverkin

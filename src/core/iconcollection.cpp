@@ -123,7 +123,7 @@ void TDesktopWindow::BuildIconList() {
   // The files are loaded while the search goes on, and the search ends once no further icon could
   // ever fly.
   IconLoadQueue queue(
-      *IconList, [size](const std::string& path) { return LoadIconFromFile(path, size); },
+      *IconList, [size](const std::string& path) { return LoadIconFileIfAny(path, size); },
       kFlyableIcons);
   const FoundPath found = [&queue](std::string&& path) { return queue.Add(std::move(path)); };
   if (!preview) {

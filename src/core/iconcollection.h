@@ -41,6 +41,7 @@ inline void ScanIconTree(const std::string& path, std::vector<std::string>& list
   ScanIconTree(path, AppendTo(list));
 }
 
+// Gives the file's icon; an empty TIcon, or EInvalidGraphic, for a file that is no usable icon.
 using IconFileLoader = std::function<TIcon(const std::string&)>;
 
 // Loads every path in turn with `load` and adds the icon to `list`, stopping once the list holds

@@ -1,10 +1,26 @@
 #include "imagelist.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "errors.h"
+#include "pagememory.h"
 
 namespace hoverkin {
+
+TImageList::Block::Block(std::size_t words) {
+  // Not cleared: each entry is written whole before it is read.
+  words_ = static_cast<Pixel*>(AllocateLargePages(words * sizeof(Pixel), mapped_));
+  if (words_ == nullptr) words_ = new Pixel[words];
+}
+
+TImageList::Block::~Block() {
+  if (mapped_ != 0) {
+    FreeLargePages(words_, mapped_);
+  } else {
+    delete[] words_;
+  }
+}
 
 void TImageList::SetWidth(int w) {
   if (w != width_) Clear();
@@ -36,18 +52,36 @@ std::size_t TImageList::EntryWords() const {
   return Pixels() + (mask_bytes + sizeof(Pixel) - 1) / sizeof(Pixel);
 }
 
+std::size_t TImageList::LargeBlockIcons() const {
+  // Whole entries in one large page; at least one entry, however large.
+  return std::max<std::size_t>(1, kLargeBlockBytes / (EntryWords() * sizeof(Pixel)));
+}
+
+std::size_t TImageList::BlockOf(std::size_t index, std::size_t& slot) const {
+  if (index < kFirstBlockIcons) {
+    slot = index;
+    return 0;
+  }
+  const std::size_t per_block = LargeBlockIcons();
+  slot = (index - kFirstBlockIcons) % per_block;
+  return 1 + (index - kFirstBlockIcons) / per_block;
+}
+
 int TImageList::AddIcon(const TIcon& icon) {
   if (icon.Empty() || width_ < 1 || height_ < 1 || icon.Image.Width() != width_ ||
       icon.Image.Height() != height_ || icon.Mask.Width() != width_ ||
       icon.Mask.Height() != height_) {
     throw EInvalidGraphic("Invalid image size");
   }
-  const std::size_t slot = static_cast<std::size_t>(count_) % kIconsPerBlock;
-  // Each entry is written whole below, so a new block need not be cleared first.
-  if (slot == 0) {
-    blocks_.push_back(std::make_unique_for_overwrite<Pixel[]>(EntryWords() * kIconsPerBlock));
+  std::size_t slot = 0;
+  const std::size_t block = BlockOf(static_cast<std::size_t>(count_), slot);
+  if (block == blocks_.size()) {
+    const std::size_t words =
+        block == 0 ? EntryWords() * kFirstBlockIcons
+                   : std::max(kLargeBlockBytes / sizeof(Pixel), EntryWords() * LargeBlockIcons());
+    blocks_.push_back(std::make_unique<Block>(words));
   }
-  Pixel* entry = blocks_.back().get() + slot * EntryWords();
+  Pixel* entry = blocks_[block]->get() + slot * EntryWords();
   std::memcpy(entry, icon.Image.Bits(), Pixels() * sizeof(Pixel));
   // Bytes within the words: character access may alias any object.
   auto* mask = reinterpret_cast<std::uint8_t*>(entry + Pixels());
@@ -68,7 +102,9 @@ int TImageList::AddIcon(const TIcon& icon) {
 IconPixels TImageList::Icon(int index) const {
   if (index < 0 || index >= count_) return {};
   const auto i = static_cast<std::size_t>(index);
-  const Pixel* entry = blocks_[i / kIconsPerBlock].get() + i % kIconsPerBlock * EntryWords();
+  std::size_t slot = 0;
+  const std::size_t block = BlockOf(i, slot);
+  const Pixel* entry = blocks_[block]->get() + slot * EntryWords();
   IconPixels view;
   view.Width = width_;
   view.Height = height_;

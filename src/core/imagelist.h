@@ -32,7 +32,26 @@ class TImageList {
   void Draw(TBitmap& dst, int x, int y, int index) const;
 
  private:
-  static constexpr int kIconsPerBlock = 64;
+  // The first block holds a few icons from the heap, so that a short list stays small; every
+  // later one is a large block (2 MiB at 32 px) in the system's large pages where it gives them,
+  // so that a long list is written with few page faults.
+  static constexpr std::size_t kFirstBlockIcons = 64;
+  static constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
+  class Block {
+   public:
+    explicit Block(std::size_t words);
+    ~Block();
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    Pixel* get() const { return words_; }
+
+   private:
+    Pixel* words_ = nullptr;
+    std::size_t mapped_ = 0;  // non-zero: large pages
+  };
+  // The block and the entry within it that hold icon `index`.
+  std::size_t BlockOf(std::size_t index, std::size_t& slot) const;
+  std::size_t LargeBlockIcons() const;
   void Clear();
   std::size_t Pixels() const;
   std::size_t MaskStride() const;
@@ -41,7 +60,7 @@ class TImageList {
   int width_ = kIconSize;
   int height_ = kIconSize;
   int count_ = 0;
-  std::vector<std::unique_ptr<Pixel[]>> blocks_;
+  std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<bool> alpha_;
 };
 

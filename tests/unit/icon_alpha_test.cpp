@@ -12,6 +12,7 @@
 
 #include "bitmap.h"
 #include "ico.h"
+#include "icon_fixtures.h"
 #include "imagelist.h"
 
 namespace hoverkin {
@@ -125,6 +126,33 @@ TEST(IconAlpha, ListDrawsEachKindAsTheIconItself) {
   list.Draw(drawn, 0, 0, 2);
   list.Draw(drawn, 0, 0, -1);
   EXPECT_EQ(drawn, untouched) << "an index the list does not hold draws nothing";
+}
+
+// Long lists span blocks of several sizes: every entry must still be its own icon, whatever the
+// icon size (a 256 px entry fills a large block nearly alone).
+TEST(IconList, EachEntryKeepsItsIconAcrossBlocks) {
+  for (const auto& [size, count] : {std::pair{32, 64 + 2 * 496 + 5}, {256, 64 + 3 * 7 + 2}}) {
+    const auto colour = [](int i) { return static_cast<Pixel>(i * 2654435761u) & kColourBits; };
+    TImageList list;
+    list.SetWidth(size);
+    list.SetHeight(size);
+    for (int i = 0; i < count; ++i) {
+      TIcon icon = testing::SolidIcon(colour(i), size);
+      icon.Mask.Set(i % size, size - 1, kWhite);  // one transparent pixel, placed by the index
+      icon.Image.Set(i % size, size - 1, 0);
+      ASSERT_EQ(list.AddIcon(icon), i);
+    }
+    ASSERT_EQ(list.Count(), count);
+    for (int i = 0; i < count; ++i) {
+      const IconPixels icon = list.Icon(i);
+      ASSERT_EQ(icon.Width, size);
+      EXPECT_EQ(icon.Colours[0], colour(i)) << size << " px, icon " << i;
+      const int hole = i % size;
+      const std::uint8_t* last_row = icon.MaskBits + (size - 1) * icon.MaskStride;
+      EXPECT_EQ(last_row[hole / 8], 0x80 >> (hole % 8)) << size << " px, icon " << i;
+    }
+    EXPECT_EQ(list.Icon(count).Width, 0);
+  }
 }
 
 }  // namespace

@@ -93,13 +93,16 @@ TEST(IconLoadQueue, OnlyErrorsOtherThanNoIconAreReported) {
     if (path == "not-an-icon.ico") throw EInvalidGraphic("Icon image is not valid");
     if (path == "disk.ico") throw std::runtime_error("Input/output error");
     if (path == "wrong-size.ico") return SolidIcon(1, 16);  // the list refuses it: no icon
+    if (path == "empty.ico") return {};                     // plainly no icon
     return SolidIcon(2);
   };
   TImageList list;
   ::testing::internal::CaptureStderr();
-  AddIconFiles(list, {"not-an-icon.ico", "disk.ico", "wrong-size.ico", "good.ico"}, load);
+  AddIconFiles(list, {"not-an-icon.ico", "disk.ico", "wrong-size.ico", "empty.ico", "good.ico"},
+               load);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(said.find("empty.ico"), std::string::npos) << said;
   EXPECT_NE(said.find("disk.ico"), std::string::npos) << said;
   EXPECT_NE(said.find("Input/output error"), std::string::npos) << said;
   EXPECT_EQ(said.find("not-an-icon.ico"), std::string::npos) << said;

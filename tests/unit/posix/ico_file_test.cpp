@@ -40,9 +40,18 @@ TEST_F(LoadIconFromFileTest, FilesThatCannotBeIconsAreRefusedWithoutReading) {
   // Beyond any icon file (sparse where the file system allows).
   std::ofstream(dir / "huge.ico").close();
   fs::resize_file(dir / "huge.ico", std::uintmax_t{20} << 20);
-  for (const char* name : {"missing.ico", "empty.ico", "folder.ico", "fifo.ico", "huge.ico"}) {
+  std::ofstream(dir / "text.ico") << "no icon at all";
+  for (const char* name :
+       {"missing.ico", "empty.ico", "folder.ico", "fifo.ico", "huge.ico", "text.ico"}) {
     EXPECT_THROW(LoadIconFromFile((dir / name).string()), EInvalidGraphic) << name;
+    // The search's own reader says the same without an exception.
+    EXPECT_TRUE(LoadIconFileIfAny((dir / name).string()).Empty()) << name;
   }
+  const std::string good = std::string(HOVERKIN_FIXTURES) + "/alpha/idle.ico";
+  const TIcon want = LoadIconFromFile(good, 64), got = LoadIconFileIfAny(good, 64);
+  EXPECT_EQ(got.Image, want.Image);
+  EXPECT_EQ(got.Mask, want.Mask);
+  EXPECT_FALSE(got.Empty());
 }
 
 // Opening a device or a pipe can act on it (a waiting writer wakes, a tape rewinds, a watchdog
