@@ -10,7 +10,7 @@
 #                  at 60 ms frames, against xscreensaver's spotlight (-delay 60000) drawing into a
 #                  full-screen window, also with the X server
 # With a second build folder, that build's saver is measured alongside (e.g. a build of main).
-#   bench/present.sh [BUILD_DIR [BASELINE_BUILD_DIR]]
+#   bench/present.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (SIZES="1920x1080" measures one size)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # A desktop session has a session bus. Without one, every Qt program tries to start one
@@ -162,4 +162,4 @@ measure_size() {
   X_STARTED_PIDS="" X_SERVER_PID="" X_WORK=""
 }
 
-for size in 1920x1080 3840x2160; do measure_size "$size"; done
+for size in ${SIZES:-1920x1080 3840x2160}; do measure_size "$size"; done
