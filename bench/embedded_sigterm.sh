@@ -15,8 +15,6 @@ x_programs "$build"
 x_display_start 1920x1080
 x_display_settings Speed=100
 
-now_ns() { echo $((${EPOCHREALTIME/./} * 1000)); }
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 "$XPROBE" host 0 0 1920 1080 >"$X_WORK/host.out" &
 host_pid=$!

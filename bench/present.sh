@@ -37,37 +37,6 @@ savers=("$build/hoverkin")
 [ -z "$baseline" ] || savers+=("$baseline/hoverkin")
 hz=$(getconf CLK_TCK)
 
-now_ns() { echo $((${EPOCHREALTIME/./} * 1000)); }
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
-
-start_bg() { # start_bg COMMAND...: PID gets its pid
-  "$@" >>"$X_WORK/bg.out" 2>&1 &
-  PID=$!
-  X_STARTED_PIDS="${X_STARTED_PIDS:-} $PID"
-}
-stop_bg() {
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
-
-# first_picture CLASS COLOUR COMMAND...: milliseconds from launch until a window of CLASS is
-# viewable and the screen's (100, 100), red on the desktop, shows COLOUR.
-first_picture() {
-  local class=$1 colour=$2 && shift 2
-  until [ "$("$XPROBE" pixel 100 100)" = ff0000 ]; do sleep 0.05; done
-  local start times
-  start=$(now_ns)
-  start_bg "$@"
-  times=$("$XPROBE" await "$class" 100 100 "$colour" 30) || {
-    echo "$* did not come up" >&2
-    cat "$X_WORK/bg.out" >&2
-    exit 1
-  }
-  stop_bg "$PID"
-  echo $(((${times##*drawn=} - start) / 1000000))
-}
-
 cpu_of() { # cpu_of SECONDS PID: % of one core used by PID and by the X server meanwhile
   local p0 x0 p1 x1
   p0=$(cpu_ticks "$2") x0=$(cpu_ticks "$X_SERVER_PID")

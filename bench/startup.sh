@@ -14,8 +14,6 @@ x_programs "$build"
 x_display_start 1920x1080
 x_display_settings # none: the defaults
 
-now_ns() { echo $((${EPOCHREALTIME/./} * 1000)); }
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 mapped_ms=() drawn_ms=()
 for i in $(seq "$runs"); do
