@@ -13,7 +13,6 @@ measure=${MEASURE:-10}
 source bench/x_display.sh
 x_programs "$build"
 x_display_start 1920x1080
-hz=$(getconf CLK_TCK)
 
 run() { # run LABEL [KEY=VALUE...]
   local label=$1 && shift
@@ -27,14 +26,14 @@ run() { # run LABEL [KEY=VALUE...]
   }
   sleep 1
   local saver0 server0 saver1 server1
-  saver0=$(cpu_ticks "$SAVER_PID") server0=$(cpu_ticks "$X_SERVER_PID")
+  saver0=$(cpu_ns "$SAVER_PID") server0=$(cpu_ns "$X_SERVER_PID")
   sleep "$measure"
-  saver1=$(cpu_ticks "$SAVER_PID") server1=$(cpu_ticks "$X_SERVER_PID")
+  saver1=$(cpu_ns "$SAVER_PID") server1=$(cpu_ns "$X_SERVER_PID")
   x_saver_stop
-  awk -v l="$label" -v a=$((saver1 - saver0)) -v b=$((server1 - server0)) -v hz="$hz" \
+  awk -v l="$label" -v a=$((saver1 - saver0)) -v b=$((server1 - server0)) \
     -v s="$measure" 'BEGIN {
-      printf "%-28s saver %5.2f%%   X server %5.2f%%   (of one core, %d s)\n", l, 100 * a / hz / s,
-        100 * b / hz / s, s
+      printf "%-28s saver %5.2f%%   X server %5.2f%%   (of one core, %d s)\n", l, 100 * a / 1e9 / s,
+        100 * b / 1e9 / s, s
     }'
 }
 

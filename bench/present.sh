@@ -35,15 +35,14 @@ cmake --build "$build" --target shm_peer >/dev/null
 peer=$build/bench/shm_peer
 savers=("$build/hoverkin")
 [ -z "$baseline" ] || savers+=("$baseline/hoverkin")
-hz=$(getconf CLK_TCK)
 
 cpu_of() { # cpu_of SECONDS PID: % of one core used by PID and by the X server meanwhile
   local p0 x0 p1 x1
-  p0=$(cpu_ticks "$2") x0=$(cpu_ticks "$X_SERVER_PID")
+  p0=$(cpu_ns "$2") x0=$(cpu_ns "$X_SERVER_PID")
   sleep "$1"
-  p1=$(cpu_ticks "$2") x1=$(cpu_ticks "$X_SERVER_PID")
-  awk -v a=$((p1 - p0)) -v b=$((x1 - x0)) -v hz="$hz" -v s="$1" \
-    'BEGIN { printf "%.2f %.2f", 100 * a / hz / s, 100 * b / hz / s }'
+  p1=$(cpu_ns "$2") x1=$(cpu_ns "$X_SERVER_PID")
+  awk -v a=$((p1 - p0)) -v b=$((x1 - x0)) -v s="$1" \
+    'BEGIN { printf "%.3f %.3f", 100 * a / 1e9 / s, 100 * b / 1e9 / s }'
 }
 
 measure_size() {

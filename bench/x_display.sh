@@ -59,9 +59,10 @@ x_saver_stop() {
   wait "$SAVER_PID" 2>/dev/null || true
 }
 
-# utime + stime of a process, in clock ticks.
-cpu_ticks() {
-  sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'
+# Processor time of a process so far, all its threads, in nanoseconds: the scheduler's own count,
+# far finer than clock ticks (a saver uses about 1 % of a core: 10 ticks in 10 s).
+cpu_ns() {
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f", t }'
 }
 
 # Timing helpers of the measuring scripts.

@@ -109,6 +109,7 @@ DesktopView::~DesktopView() {
   idle_timer_.stop();
   expose_watch_.reset();
   Guarded([&] { form_->FormDestroy(); });
+  // After the frame buffers: they are attached on the presenter's connection.
   presenter_.reset();
   frame_ = QImage();
   delete notice_.data();

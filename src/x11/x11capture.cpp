@@ -137,10 +137,11 @@ void CaptureDrawableInto(Display* display, Window window, int x, int y, TBitmap&
   const int right = std::min(x + w, attrs.width), bottom = std::min(y + h, attrs.height);
   const bool whole = left == x && top == y && right == x + w && bottom == y + h;
 
-  // Straight into the bitmap when it is memory shared with this server and laid out as the screen.
-  if (X11SharedPixels* shared = X11SharedPixels::Of(out, display);
-      shared && whole && method != CaptureMethod::GetImage && DirectLayout(attrs) &&
-      shared->Get(window, x, y)) {
+  // Straight into the bitmap when it is memory shared with this server (on this connection or
+  // another) and laid out as the screen.
+  if (X11SharedPixels* shared = X11SharedPixels::Of(out);
+      shared && SameServer(shared->display(), display) && whole &&
+      method != CaptureMethod::GetImage && DirectLayout(attrs) && shared->Get(window, x, y)) {
     out.Changed();
     return;
   }

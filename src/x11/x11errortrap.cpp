@@ -1,6 +1,7 @@
 #include "x11errortrap.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,12 @@ namespace {
 
 // The innermost trap; Xlib's error handler is one for the whole process.
 X11ErrorTrap* active_trap = nullptr;
+
+// The connections whose untrapped errors are only reported, and the handler that was in place
+// before ours (Xlib's default, which ends the program).
+std::vector<Display*> quiet_displays;
+XErrorHandler original_handler = nullptr;
+bool handler_installed = false;
 
 // "X_GetGeometry" for a core request; extensions' requests have no name in Xlib's database.
 std::string RequestName(Display* display, int major) {
@@ -33,9 +40,34 @@ void Report(Display* display, const XErrorEvent& error) {
 }  // namespace
 
 struct X11ErrorTrapAccess {
+  // Our handler stays in place from now on: a trap sets it again and puts back what it found.
+  static void InstallForGood() {
+    if (handler_installed) return;
+    handler_installed = true;
+    XErrorHandler found = XSetErrorHandler(Catch);
+    if (found == Catch) {
+      // Inside a trap: the handler before the outermost trap is the original one, and ours is
+      // what that trap puts back.
+      X11ErrorTrap* outermost = active_trap;
+      while (outermost->outer_) outermost = outermost->outer_;
+      found = reinterpret_cast<XErrorHandler>(outermost->previous_);
+      outermost->previous_ = reinterpret_cast<X11ErrorTrap::Handler>(Catch);
+    }
+    original_handler = found;
+  }
+
   static int Catch(Display* display, XErrorEvent* error) {
     X11ErrorTrap* trap = active_trap;
-    if (!trap) return 0;
+    if (!trap || trap->display_ != display) {
+      if (std::find(quiet_displays.begin(), quiet_displays.end(), display) !=
+          quiet_displays.end()) {
+        if (error->error_code != BadWindow && error->error_code != BadDrawable) {
+          Report(display, *error);
+        }
+        return 0;
+      }
+      if (!trap) return original_handler ? original_handler(display, error) : 0;
+    }
     ++trap->errors_;
     const auto& expected = trap->expected_;
     if (std::find(expected.begin(), expected.end(), error->error_code) == expected.end()) {
@@ -44,6 +76,15 @@ struct X11ErrorTrapAccess {
     return 0;
   }
 };
+
+void QuietUntrappedErrors(Display* display) {
+  X11ErrorTrapAccess::InstallForGood();
+  quiet_displays.push_back(display);
+}
+
+void ForgetQuietErrors(Display* display) {
+  std::erase(quiet_displays, display);
+}
 
 X11ErrorTrap::X11ErrorTrap(Display* display, std::initializer_list<int> expected)
     : display_(display), expected_(expected), previous_(nullptr), outer_(active_trap) {

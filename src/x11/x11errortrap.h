@@ -9,6 +9,14 @@ typedef struct _XDisplay Display;
 
 namespace hoverkin {
 
+// From now on, an X error of `display` that no trap catches is reported on stderr (unless its code
+// is BadWindow or BadDrawable: a window of another client that went) and otherwise ignored,
+// instead of ending the program: for a connection of our own whose requests may fail at any time.
+// Errors of other connections go to the handler that was there before.
+void QuietUntrappedErrors(Display* display);
+// Forgets `display` (before it is closed).
+void ForgetQuietErrors(Display* display);
+
 class X11ErrorTrap {
  public:
   // From here on, X errors are caught. Each one is counted; one whose error code is not among

@@ -2,19 +2,27 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include <algorithm>
 
+#include "x11errortrap.h"
 #include "x11shm.h"
+#include "x11windows.h"
 
 namespace hoverkin {
 
 struct X11Presenter::Target {
-  Display* display;
-  Window window;
-  Visual* visual;
-  int depth;
-  GC gc;
+  Display* display = nullptr;
+  Window window = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  GC gc = nullptr;
+  // Frames in shared memory go up on a connection of their own: the wait for the server to have
+  // read a frame is then a plain round trip, which never wakes the reader thread of the caller's
+  // connection nor its event loop. Null where no second connection or no shared memory is had.
+  DisplayConnection own;
+  GC own_gc = nullptr;
   // The staging pixmap of frames that are not in shared memory, made on first use.
   Pixmap staging = 0;
   int staging_w = 0, staging_h = 0;
@@ -52,8 +60,19 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
   XGCValues values{};
   values.graphics_exposures = False;  // a copy from the staging pixmap reports nothing back
   GC gc = XCreateGC(display, window, GCGraphicsExposures, &values);
-  return std::unique_ptr<X11Presenter>(new X11Presenter(
-      std::make_unique<Target>(Target{display, window, attrs.visual, attrs.depth, gc})));
+  auto target = std::make_unique<Target>();
+  target->display = display;
+  target->window = window;
+  target->visual = attrs.visual;
+  target->depth = attrs.depth;
+  target->gc = gc;
+  if (DisplayConnection own = OpenDisplay(); own && XShmQueryExtension(own.get())) {
+    // A window that goes (a daemon's or a host's is theirs to destroy) must not end the program.
+    QuietUntrappedErrors(own.get());
+    target->own_gc = XCreateGC(own.get(), window, GCGraphicsExposures, &values);
+    target->own = std::move(own);
+  }
+  return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(target)));
 }
 
 X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(target)) {}
@@ -61,10 +80,16 @@ X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(t
 X11Presenter::~X11Presenter() {
   if (target_->staging) XFreePixmap(target_->display, target_->staging);
   XFreeGC(target_->display, target_->gc);
+  if (target_->own) {
+    XFreeGC(target_->own.get(), target_->own_gc);
+    XSync(target_->own.get(), False);
+    ForgetQuietErrors(target_->own.get());
+  }
 }
 
 std::unique_ptr<TBitmap> X11Presenter::NewFrameBuffer(int w, int h) {
-  return X11SharedPixels::NewBitmap(target_->display, target_->window, w, h);
+  Display* display = target_->own ? target_->own.get() : target_->display;
+  return X11SharedPixels::NewBitmap(display, target_->window, w, h);
 }
 
 void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
@@ -86,14 +111,18 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
   }
   if (box.Empty()) return;
 
-  if (X11SharedPixels* shared = X11SharedPixels::Of(frame, t.display)) {
-    shared_ = true;
-    XSetRegion(t.display, t.gc, region.get());
-    shared->Put(t.window, t.gc, box.Left, box.Top, box.Width(), box.Height());
-    // The server reads the frame buffer while it handles the request: the next frame may draw
-    // into it only after that.
-    XSync(t.display, False);
-    return;
+  if (X11SharedPixels* shared = X11SharedPixels::Of(frame)) {
+    Display* display = shared->display();
+    GC gc = display == t.display ? t.gc : display == t.own.get() ? t.own_gc : nullptr;
+    if (gc) {
+      shared_ = true;
+      XSetRegion(display, gc, region.get());
+      shared->Put(t.window, gc, box.Left, box.Top, box.Width(), box.Height());
+      // The server reads the frame buffer while it handles the request: the next frame may draw
+      // into it only after that.
+      XSync(display, False);
+      return;
+    }
   }
 
   shared_ = false;

@@ -7,11 +7,19 @@
 #include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <cstring>
+
 #include "x11errortrap.h"
 
 namespace hoverkin {
 
 struct X11SharedPixels::Segment : XShmSegmentInfo {};
+
+bool SameServer(Display* a, Display* b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  return std::strcmp(XDisplayString(a), XDisplayString(b)) == 0;
+}
 
 std::unique_ptr<X11SharedPixels> X11SharedPixels::Create(Display* display, unsigned long window,
                                                          int w, int h) {
@@ -69,9 +77,8 @@ std::unique_ptr<TBitmap> X11SharedPixels::NewBitmap(Display* display, unsigned l
   return std::make_unique<TBitmap>(w, h, std::move(store));
 }
 
-X11SharedPixels* X11SharedPixels::Of(const TBitmap& bitmap, Display* display) {
-  auto* store = dynamic_cast<X11SharedPixels*>(const_cast<PixelStore*>(bitmap.Store()));
-  return store && store->display_ == display ? store : nullptr;
+X11SharedPixels* X11SharedPixels::Of(const TBitmap& bitmap) {
+  return dynamic_cast<X11SharedPixels*>(const_cast<PixelStore*>(bitmap.Store()));
 }
 
 X11SharedPixels::X11SharedPixels(Display* display, XImage* image, std::unique_ptr<Segment> info)

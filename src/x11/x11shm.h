@@ -12,6 +12,9 @@ struct _XGC;
 
 namespace hoverkin {
 
+// Whether two connections reach the same server (the same display name).
+bool SameServer(Display* a, Display* b);
+
 class X11SharedPixels final : public PixelStore {
  public:
   // A w x h segment of 32-bit pixels attached on both sides, in the pixel format of `window`;
@@ -21,8 +24,10 @@ class X11SharedPixels final : public PixelStore {
                                                  int h);
   // A bitmap on a new segment, or null as above.
   static std::unique_ptr<TBitmap> NewBitmap(Display* display, unsigned long window, int w, int h);
-  // The store of `bitmap` when it is shared with `display`'s server, else null.
-  static X11SharedPixels* Of(const TBitmap& bitmap, Display* display);
+  // The store of `bitmap` when it is shared with an X server, else null.
+  static X11SharedPixels* Of(const TBitmap& bitmap);
+  // The connection the segment is attached on: the one its Get and Put go through.
+  Display* display() const { return display_; }
 
   ~X11SharedPixels() override;
   X11SharedPixels(const X11SharedPixels&) = delete;
