@@ -70,6 +70,8 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
 
   idle_timer_.setSingleShot(true);
   idle_timer_.setInterval(0);
+  wait_timer_.setSingleShot(true);
+  wait_timer_.setTimerType(Qt::PreciseTimer);
   connect(&idle_timer_, &QTimer::timeout, this, &DesktopView::StartFrame);
 
   Display* display = QtDisplay();
@@ -224,7 +226,6 @@ void DesktopView::Terminate() {
   Close();
   // Within a frame the event loop runs only inside the frame's wait: cut it short.
   terminating_ = true;
-  if (wait_loop_) wait_loop_->quit();
 }
 
 void DesktopView::ShowLoadingNotice() {
@@ -259,13 +260,19 @@ void DesktopView::Present(const TBitmap& work, std::span<const TRect> dirty) {
   if (!region.isEmpty()) repaint(region);
 }
 
+void DesktopView::AwaitPresented() {
+  if (presenter_) presenter_->AwaitRead();
+}
+
 bool DesktopView::Wait(std::int32_t ms) {
   if (terminating_) return false;
-  QEventLoop loop;
-  wait_loop_ = &loop;
-  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-  wait_loop_ = nullptr;
+  // Events are handled in place until the view's own timer has run out: no loop object to make
+  // and no wake-up to end it, sixteen times a second.
+  wait_timer_.start(ms);
+  while (wait_timer_.isActive() && !terminating_) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  wait_timer_.stop();
   return !terminating_;
 }
 

@@ -101,6 +101,7 @@ class DesktopView : public QWidget, public DesktopHost {
   void ShowLoadingNotice() override;
   void ReleaseLoadingNotice() override;
   void Present(const TBitmap& work, std::span<const TRect> dirty) override;
+  void AwaitPresented() override;
   bool Wait(std::int32_t ms) override;
   int DisplayScale() const override;
 
@@ -138,7 +139,7 @@ class DesktopView : public QWidget, public DesktopHost {
   bool exposed_ = false;
   QTimer idle_timer_;
   // The inner event loop of a frame's wait, while one runs.
-  QEventLoop* wait_loop_ = nullptr;
+  QTimer wait_timer_;  // a frame's wait
   bool terminating_ = false;
   QImage frame_;
   std::uint64_t frame_generation_ = 0;

@@ -57,8 +57,12 @@ class DesktopHost {
   virtual void ReleaseLoadingNotice() = 0;
   // The frame buffer changed inside `dirty` (window coordinates, may overlap): those pixels of
   // `work` are to reach the screen, as one unit where the platform allows it. Never called with a
-  // half-drawn frame; `work` is not changed again before Present has returned.
+  // half-drawn frame. The platform may still be reading `work` when Present returns: it is not
+  // changed again before AwaitPresented has returned.
   virtual void Present(const TBitmap& work, std::span<const TRect> dirty) = 0;
+  // Returns once the platform has taken what Present sent from the frame buffer (at once where
+  // Present reads it all before it returns). Called before the frame buffer changes.
+  virtual void AwaitPresented() {}
   // The wait inside a frame: handles the platform's events as they come for up to `ms`
   // milliseconds (ms > 0), sleeping while none come; may return sooner. False when the program
   // is ending and the frame is to wait no longer. Never starts a frame.

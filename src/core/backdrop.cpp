@@ -75,6 +75,7 @@ void TDesktopWindow::BuildBackdrop() {
     pattern = LoadPattern(FindResource(kPatterns[BackState - 1]));
   }
 
+  host_.AwaitPresented();  // the buffer in use may still be read until then
   WorkBitmap = host_.NewFrameBuffer(width, height);
   if (!WorkBitmap || WorkBitmap->Width() != width || WorkBitmap->Height() != height) {
     WorkBitmap = std::make_unique<TBitmap>(width, height, TBitmap::Unfilled{});

@@ -51,6 +51,7 @@ void TDesktopWindow::DrawFrame() {
   dirty_.reserve(kMaxDirty + 1);
   drawn_last_frame_.reserve(kMaxDirty);
   dirty_.clear();
+  host_.AwaitPresented();
 
   // A show handler cut short may have left any of these missing: draw nothing from them.
   TBitmap* work = WorkBitmap.get();

@@ -81,9 +81,26 @@ X11Presenter::~X11Presenter() {
   if (target_->staging) XFreePixmap(target_->display, target_->staging);
   XFreeGC(target_->display, target_->gc);
   if (target_->own) {
+    AwaitRead();
     XFreeGC(target_->own.get(), target_->own_gc);
     XSync(target_->own.get(), False);
     ForgetQuietErrors(target_->own.get());
+  }
+}
+
+void X11Presenter::AwaitRead() {
+  if (unread_ == 0) return;
+  Display* display = target_->own.get();
+  const int completion = XShmGetEventBase(display) + ShmCompletion;
+  XEvent event;
+  while (unread_ > 0 && XCheckTypedEvent(display, completion, &event)) --unread_;
+  if (unread_ > 0) {
+    // Frames back to back, or a put that failed (its window gone) and will never be told of:
+    // once the server has handled every request, it has read every frame.
+    XSync(display, False);
+    while (XCheckTypedEvent(display, completion, &event)) {
+    }
+    unread_ = 0;
   }
 }
 
@@ -117,10 +134,18 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
     if (gc) {
       shared_ = true;
       XSetRegion(display, gc, region.get());
-      shared->Put(t.window, gc, box.Left, box.Top, box.Width(), box.Height());
       // The server reads the frame buffer while it handles the request: the next frame may draw
-      // into it only after that.
-      XSync(display, False);
+      // into it only after that. On our own connection the server says when it is done, and
+      // AwaitRead takes that word; on the caller's, that word would go to its event loop: wait
+      // here instead.
+      const bool own = display == t.own.get();
+      shared->Put(t.window, gc, box.Left, box.Top, box.Width(), box.Height(), own);
+      if (own) {
+        XFlush(display);
+        ++unread_;
+      } else {
+        XSync(display, False);
+      }
       return;
     }
   }

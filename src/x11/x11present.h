@@ -30,8 +30,12 @@ class X11Presenter {
   std::unique_ptr<TBitmap> NewFrameBuffer(int w, int h);
 
   // Sends the `rects` (clipped to the frame; they may overlap) of `frame` to the same place in
-  // the window as one unit. Returns once the server has read the pixels, so the frame may change.
+  // the window as one unit. The server may still be reading the frame's pixels when it returns:
+  // the frame may change once AwaitRead has returned.
   void Put(const TBitmap& frame, std::span<const TRect> rects);
+  // Returns once the server has read every frame put so far. Usually at once: the server tells
+  // of each read as it ends, and that word has long arrived by the next frame.
+  void AwaitRead();
 
   // Whether frames go up through shared memory (the last Put's way).
   bool SharedMemory() const { return shared_; }
@@ -41,6 +45,7 @@ class X11Presenter {
   explicit X11Presenter(std::unique_ptr<Target> target);
   std::unique_ptr<Target> target_;
   bool shared_ = false;
+  int unread_ = 0;  // puts whose end the server has not told yet
 };
 
 }  // namespace hoverkin

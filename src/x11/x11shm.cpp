@@ -113,9 +113,9 @@ bool X11SharedPixels::Get(unsigned long drawable, int x, int y) {
   return XShmGetImage(display_, drawable, image_, x, y, AllPlanes) && !trap.Sync();
 }
 
-void X11SharedPixels::Put(unsigned long drawable, GC gc, int x, int y, int w, int h) {
+void X11SharedPixels::Put(unsigned long drawable, GC gc, int x, int y, int w, int h, bool notify) {
   XShmPutImage(display_, drawable, gc, image_, x, y, x, y, static_cast<unsigned>(w),
-               static_cast<unsigned>(h), False);
+               static_cast<unsigned>(h), notify ? True : False);
 }
 
 }  // namespace hoverkin

@@ -41,8 +41,9 @@ class X11SharedPixels final : public PixelStore {
   bool Get(unsigned long drawable, int x, int y);
   // Sends the w x h block at (x, y) of the segment to the same place of the drawable through `gc`
   // (its clip applies). The server reads the segment while it handles the request: wait for it
-  // before the pixels change.
-  void Put(unsigned long drawable, _XGC* gc, int x, int y, int w, int h);
+  // before the pixels change. With `notify`, the server sends a ShmCompletion event once it has
+  // read them.
+  void Put(unsigned long drawable, _XGC* gc, int x, int y, int w, int h, bool notify = false);
 
  private:
   struct Segment;

@@ -39,10 +39,14 @@ int main(int argc, char** argv) {
   frame->Fill(0xFF102030u);
   const hoverkin::TRect all[] = {{0, 0, 200, 100}};
   presenter->Put(*frame, all);
+  presenter->AwaitRead();  // before the frame changes
   frame->Fill(0xFFA0B0C0u);
   const hoverkin::TRect some[] = {{10, 10, 60, 60}, {40, 40, 90, 90}, {-50, -50, -10, -10}};
   presenter->Put(*frame, some);
   if (presenter->SharedMemory() != shm) return 2;
+  // The frame may go up on a connection of the presenter's own: once it has been read, it is on
+  // the window.
+  presenter->AwaitRead();
   XSync(display, False);
   for (auto [x, y] : {std::pair{15, 15}, std::pair{85, 85}, std::pair{50, 50}, std::pair{70, 20}}) {
     XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
