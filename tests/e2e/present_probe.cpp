@@ -6,7 +6,10 @@
 // maps a 200x100 window, presents a frame of colour A whole, then changes the frame to colour B
 // everywhere but presents only two overlapping rectangles of it; prints each probe point's colour
 // in the window as RRGGBB, one per line: inside the first rectangle, inside the second, in their
-// overlap, outside both. Exit status 2 when the way asked for is not to be had.
+// overlap, outside both. From shared memory it then destroys the window, presents once more and
+// waits for that frame to be read, and prints "gone" once it has come back: a window that goes
+// (a daemon's, a host's) must neither end the program nor leave it waiting. Exit status 2 when
+// the way asked for is not to be had.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -53,6 +56,13 @@ int main(int argc, char** argv) {
     if (!image) return 2;
     std::printf("%06lx\n", XGetPixel(image, 0, 0) & 0xFFFFFF);
     XDestroyImage(image);
+  }
+  if (shm) {
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    presenter->Put(*frame, all);
+    presenter->AwaitRead();
+    std::puts("gone");
   }
   frame.reset();  // the shared memory is detached while the connection stands
   presenter.reset();

@@ -44,7 +44,11 @@ expect_exit "$saver" 0
 note "the presenter, from shared memory and from the heap"
 # A whole frame, then two overlapping rectangles of a changed frame: inside each and in their
 # overlap the new colour, outside both the old one.
+# From shared memory, a frame put to a window that has gone is no error that ends the program,
+# and waiting for it to be read does not hang.
 for way in shm heap; do
-  assert_eq "a0b0c0 a0b0c0 a0b0c0 102030" "$("$HK_PRESENT_PROBE" "$way" | paste -sd ' ')" \
+  want="a0b0c0 a0b0c0 a0b0c0 102030"
+  [ "$way" = heap ] || want+=" gone"
+  assert_eq "$want" "$(timeout 10 "$HK_PRESENT_PROBE" "$way" | paste -sd ' ')" \
     "the window's pixels after presenting by $way"
 done
