@@ -22,11 +22,26 @@ using testing::ScriptedRandom;
 constexpr Pixel kMagenta = 0xFFFF00FFu;
 
 // A host that keeps what the window would show: each Present copies only the dirty rectangles.
+// With `reads_late`, it acts as a display that may still read a frame after Present returns: the
+// frame must not change before AwaitPresented, and no frame is presented before the previous one
+// was awaited.
 class ScreenHost : public FakeHost {
  public:
   TBitmap shown;
   std::function<void()> on_present;
+  bool reads_late = false;
+  const TBitmap* unread = nullptr;  // the frame presented and not yet awaited
+  TBitmap as_presented;
+  void AwaitPresented() override {
+    if (unread) EXPECT_EQ(*unread, as_presented) << "the frame changed before AwaitPresented";
+    unread = nullptr;
+  }
   void Present(const TBitmap& work, std::span<const TRect> dirty) override {
+    if (reads_late) {
+      EXPECT_EQ(unread, nullptr) << "a frame presented before the previous one was awaited";
+      unread = &work;
+      as_presented = work;
+    }
     FakeHost::Present(work, dirty);
     if (shown.Width() != work.Width() || shown.Height() != work.Height()) {
       shown.SetSize(work.Width(), work.Height());
@@ -289,6 +304,7 @@ TEST(FrameReference, DirtyRectanglesGiveTheWholeBufferPicture) {
     SCOPED_TRACE(::testing::Message()
                  << "Footmark " << c.footmark << " backdrop " << c.back_w << "x" << c.back_h);
     ScreenHost host;
+    host.reads_late = true;
     SystemRandom random(0x5eed + static_cast<std::uint64_t>(c.back_w));
     FakeTicks ticks;
     TDesktopWindow window{host, random, ticks, "", 0, "/s"};
