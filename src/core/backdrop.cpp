@@ -33,34 +33,40 @@ Look LookOf(std::int32_t back_state) {
   }
 }
 
-// One row of the look, from the captured `screen` row into `back`. `brush` is the pattern's row
-// (Dim only), repeated every 8 pixels.
-void LookRow(Look look, const Pixel* __restrict screen, Pixel* __restrict back, int n,
-             const std::array<Pixel, 8>& brush) {
+// One row of the look, made in place from the captured screen's row. `brush` is the pattern's
+// row (Dim only), repeated every 8 pixels.
+void LookRow(Look look, Pixel* row, int n, const std::array<Pixel, 8>& brush) {
   switch (look) {
     case Look::Copy:
-      for (int i = 0; i < n; ++i) back[i] = screen[i] | kBlack;
+      for (int i = 0; i < n; ++i) row[i] |= kBlack;
       break;
     case Look::Negative:
-      for (int i = 0; i < n; ++i) back[i] = ~screen[i] | kBlack;
+      for (int i = 0; i < n; ++i) row[i] = ~row[i] | kBlack;
       break;
     case Look::Dim: {
       int i = 0;
       for (; i + 8 <= n; i += 8) {
         for (int k = 0; k < 8; ++k) {
-          back[i + k] = (screen[i + k] | kBlack) & brush[static_cast<std::size_t>(k)];
+          row[i + k] = (row[i + k] | kBlack) & brush[static_cast<std::size_t>(k)];
         }
       }
-      for (; i < n; ++i) back[i] = (screen[i] | kBlack) & brush[i & 7];
+      for (; i < n; ++i) row[i] = (row[i] | kBlack) & brush[i & 7];
       break;
     }
     case Look::Black:
-      std::fill_n(back, n, kBlack);
+      std::fill_n(row, n, kBlack);
       break;
     case Look::White:
-      std::fill_n(back, n, kWhite);
+      std::fill_n(row, n, kWhite);
       break;
   }
+}
+
+// The rows the backdrop is made in at a time: few enough to stay in the cache between being read
+// and written back (128 KiB), so the whole is still one pass over memory.
+int ChunkRows(int width) {
+  constexpr int kChunkPixels = 32 * 1024;
+  return std::max(1, kChunkPixels / std::max(width, 1));
 }
 
 }  // namespace
@@ -91,18 +97,28 @@ void TDesktopWindow::BuildBackdrop() {
     host_.CaptureScreen(origin.X, origin.Y, work);
   }
 
+  // A few rows at a time: the captured rows are copied into the backdrop, made into the look
+  // there, and copied back into the frame buffer while still in the cache. The frame buffer is
+  // read and written the way of its store (shared memory may have a faster way than its mapping).
   std::array<Pixel, 8> brush{};
-  for (int y = 0; y < height; ++y) {
-    // The pen ring: the outermost rows and columns black in the dimmed looks.
-    const bool ring_row = look == Look::Dim && (y == 0 || y == height - 1);
-    for (int x = 0; x < 8; ++x) {
-      brush[static_cast<std::size_t>(x)] = ring_row || !pattern.White(x, y) ? kBlack : kWhite;
+  const int chunk = ChunkRows(width);
+  for (int top = 0; top < height; top += chunk) {
+    const int bottom = std::min(height, top + chunk);
+    const std::size_t at = static_cast<std::size_t>(top) * static_cast<std::size_t>(width);
+    const std::size_t count =
+        static_cast<std::size_t>(bottom - top) * static_cast<std::size_t>(width);
+    if (reads_screen) work.ReadPixels(at, back.Row(top), count);
+    for (int y = top; y < bottom; ++y) {
+      // The pen ring: the outermost rows and columns black in the dimmed looks.
+      const bool ring_row = look == Look::Dim && (y == 0 || y == height - 1);
+      for (int x = 0; x < 8; ++x) {
+        brush[static_cast<std::size_t>(x)] = ring_row || !pattern.White(x, y) ? kBlack : kWhite;
+      }
+      Pixel* back_row = back.Row(y);
+      LookRow(look, back_row, width, brush);
+      if (look == Look::Dim) back_row[0] = back_row[width - 1] = kBlack;
     }
-    Pixel* back_row = back.Row(y);
-    LookRow(look, work.Row(y), back_row, width, brush);
-    if (look == Look::Dim) back_row[0] = back_row[width - 1] = kBlack;
-    // The row is still in the cache: the frame buffer's copy costs no second pass over memory.
-    std::copy_n(back_row, width, work.Row(y));
+    work.WritePixels(at, back.Row(top), count);
   }
   work.Changed();
   back.Changed();

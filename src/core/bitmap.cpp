@@ -110,6 +110,30 @@ void TBitmap::SetSize(int width, int height) {
   Fill(kWhite);
 }
 
+void PixelStore::Read(std::size_t at, Pixel* out, std::size_t count) {
+  std::memcpy(out, Pixels() + at, count * sizeof(Pixel));
+}
+
+void PixelStore::Write(std::size_t at, const Pixel* in, std::size_t count) {
+  std::memcpy(Pixels() + at, in, count * sizeof(Pixel));
+}
+
+void TBitmap::ReadPixels(std::size_t at, Pixel* out, std::size_t count) {
+  if (external_) {
+    store_->Read(at, out, count);
+  } else {
+    std::memcpy(out, pixels_ + at, count * sizeof(Pixel));
+  }
+}
+
+void TBitmap::WritePixels(std::size_t at, const Pixel* in, std::size_t count) {
+  if (external_) {
+    store_->Write(at, in, count);
+  } else {
+    std::memcpy(pixels_ + at, in, count * sizeof(Pixel));
+  }
+}
+
 void TBitmap::Fill(Pixel p) {
   std::fill_n(pixels_, PixelCount(width_, height_), p);
   generation_ = NewGeneration();

@@ -34,6 +34,11 @@ class PixelStore {
   virtual ~PixelStore() = default;
   // Room for the bitmap's width x height pixels, row after row; valid as long as the store.
   virtual Pixel* Pixels() = 0;
+  // Copies `count` pixels from pixel `at` of the store to `out`, or from `in` to pixel `at`; no
+  // one else writes those pixels meanwhile. A platform may have a way faster than through
+  // Pixels(): a page's first use by a process can be dear.
+  virtual void Read(std::size_t at, Pixel* out, std::size_t count);
+  virtual void Write(std::size_t at, const Pixel* in, std::size_t count);
 };
 
 class TBitmap {
@@ -69,6 +74,10 @@ class TBitmap {
 
   // The store the pixels live in; null on the heap.
   const PixelStore* Store() const { return external_ ? store_.get() : nullptr; }
+  // Copies `count` pixels from pixel `at` (counted row after row) to `out`, or from `in` to pixel
+  // `at`, the store's way (PixelStore::Read and Write) where there is one.
+  void ReadPixels(std::size_t at, Pixel* out, std::size_t count);
+  void WritePixels(std::size_t at, const Pixel* in, std::size_t count);
 
   // Tells this bitmap's pictures apart: a number no other bitmap, and no earlier state of this one,
   // has had. It changes when the bitmap is made, sized, filled or assigned, and on Changed();

@@ -82,7 +82,14 @@ void TDesktopWindow::DrawFrame() {
     for (const TRect& r : drawn_last_frame_) CopyRect(*work, *back, r);
     dirty_.insert(dirty_.end(), drawn_last_frame_.begin(), drawn_last_frame_.end());
   } else if (restore) {
-    Draw(*work, 0, 0, *back);
+    if (back->Width() == work->Width() && back->Height() == work->Height()) {
+      // The whole buffer, the way of its store (as the backdrop was written into it).
+      work->WritePixels(
+          0, back->Bits(),
+          static_cast<std::size_t>(work->Width()) * static_cast<std::size_t>(work->Height()));
+    } else {
+      Draw(*work, 0, 0, *back);
+    }
     whole = true;
   }
   // Trails (or nothing to restore from) leave the buffer as it is.

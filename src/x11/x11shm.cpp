@@ -6,6 +6,8 @@
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -98,6 +100,32 @@ X11SharedPixels::~X11SharedPixels() {
 
 Pixel* X11SharedPixels::Pixels() {
   return reinterpret_cast<Pixel*>(info_->shmaddr);
+}
+
+namespace {
+
+// Copies `bytes` between two places of this process with the kernel's cross-process copy; false
+// when it is not had (a sandbox may forbid it) or copied short.
+bool KernelCopy(void* to, const void* from, std::size_t bytes, bool from_is_local) {
+  iovec local{from_is_local ? const_cast<void*>(from) : to, bytes};
+  iovec remote{from_is_local ? to : const_cast<void*>(from), bytes};
+  const ssize_t done = from_is_local ? process_vm_writev(getpid(), &local, 1, &remote, 1, 0)
+                                     : process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+  return done == static_cast<ssize_t>(bytes);
+}
+
+}  // namespace
+
+void X11SharedPixels::Read(std::size_t at, Pixel* out, std::size_t count) {
+  if (!KernelCopy(out, Pixels() + at, count * sizeof(Pixel), false)) {
+    PixelStore::Read(at, out, count);
+  }
+}
+
+void X11SharedPixels::Write(std::size_t at, const Pixel* in, std::size_t count) {
+  if (!KernelCopy(Pixels() + at, in, count * sizeof(Pixel), true)) {
+    PixelStore::Write(at, in, count);
+  }
 }
 
 int X11SharedPixels::Width() const {

@@ -34,6 +34,11 @@ class X11SharedPixels final : public PixelStore {
   X11SharedPixels& operator=(const X11SharedPixels&) = delete;
 
   Pixel* Pixels() override;
+  // Copies through the kernel, not through this process's mapping of the segment: on a virtual
+  // machine a page's first use from a process costs a few µs (15 ms for a 1920x1080 segment),
+  // and the first picture would pay it for every page. Plain copies where the kernel refuses.
+  void Read(std::size_t at, Pixel* out, std::size_t count) override;
+  void Write(std::size_t at, const Pixel* in, std::size_t count) override;
   int Width() const;
   int Height() const;
   // Reads the drawable's pixels at (x, y), as many as the segment holds, into the segment; false

@@ -180,6 +180,55 @@ TEST_F(Backdrop, CaptureGoesIntoTheHostsFrameBuffer) {
   EXPECT_EQ(*w.WorkBitmap, *w.BackBitmap);
 }
 
+// A frame buffer in a store of the platform's is read and written through the store, whole and
+// once, in pieces of a few rows: the picture is the one a heap buffer gets, also across the
+// pieces' edges and on the outermost rows.
+TEST_F(Backdrop, AFrameBufferInAStoreIsMadeThroughTheStore) {
+  struct CountingStore : PixelStore {
+    std::vector<Pixel> pixels;
+    std::size_t read = 0, written = 0;
+    explicit CountingStore(std::size_t n) : pixels(n, 0x00C0FFEEu) {}
+    Pixel* Pixels() override { return pixels.data(); }
+    void Read(std::size_t at, Pixel* out, std::size_t count) override {
+      read += count;
+      PixelStore::Read(at, out, count);
+    }
+    void Write(std::size_t at, const Pixel* in, std::size_t count) override {
+      written += count;
+      PixelStore::Write(at, in, count);
+    }
+  };
+  struct StoreHost : CapturingHost {
+    CountingStore* store = nullptr;
+    std::unique_ptr<TBitmap> NewFrameBuffer(int w, int h) override {
+      auto owned = std::make_unique<CountingStore>(static_cast<std::size_t>(w) * h);
+      store = owned.get();
+      return std::make_unique<TBitmap>(w, h, std::move(owned));
+    }
+  };
+  constexpr int W = 1000, H = 75;  // 32 rows a piece: three pieces, the last one short
+  for (const std::int32_t back_state : {1, 3}) {
+    SetScreen(W, H);
+    const TBitmap heap_picture = *Show(back_state).WorkBitmap;
+    StoreHost store_host;
+    store_host.screen_width = store_host.width = W;
+    store_host.screen_height = store_host.height = H;
+    store_host.screen = host.screen;
+    TDesktopWindow w(store_host, random, ticks, ::testing::TempDir() + "/none/Hoverkin.INI", 0,
+                     "/s");
+    w.FormCreate();
+    w.BackState = back_state;
+    w.FormShow();
+    ASSERT_NE(store_host.store, nullptr);
+    EXPECT_EQ(*w.WorkBitmap, heap_picture) << "BackState " << back_state;
+    EXPECT_EQ(*w.BackBitmap, heap_picture) << "BackState " << back_state;
+    EXPECT_EQ(store_host.store->written, std::size_t{W} * H) << "BackState " << back_state;
+    // The black look takes nothing from the screen, so reads nothing back.
+    EXPECT_EQ(store_host.store->read, back_state == 1 ? std::size_t{W} * H : 0u)
+        << "BackState " << back_state;
+  }
+}
+
 TEST_F(Backdrop, PreviewCapturesFromTheWindowOriginBlackBeyondTheScreen) {
   SetScreen(100, 80);
   host.width = 40;  // the preview window is small, the backdrop is still screen-sized
