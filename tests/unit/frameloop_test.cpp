@@ -33,7 +33,9 @@ class ScreenHost : public FakeHost {
   const TBitmap* unread = nullptr;  // the frame presented and not yet awaited
   TBitmap as_presented;
   void AwaitPresented() override {
-    if (unread) EXPECT_EQ(*unread, as_presented) << "the frame changed before AwaitPresented";
+    if (unread) {
+      EXPECT_EQ(*unread, as_presented) << "the frame changed before AwaitPresented";
+    }
     unread = nullptr;
   }
   void Present(const TBitmap& work, std::span<const TRect> dirty) override {
