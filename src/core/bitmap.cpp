@@ -119,6 +119,7 @@ void PixelStore::Write(std::size_t at, const Pixel* in, std::size_t count) {
 }
 
 void TBitmap::ReadPixels(std::size_t at, Pixel* out, std::size_t count) {
+  if (count == 0) return;  // an empty bitmap has no pixels to point at
   if (external_) {
     store_->Read(at, out, count);
   } else {
@@ -127,6 +128,7 @@ void TBitmap::ReadPixels(std::size_t at, Pixel* out, std::size_t count) {
 }
 
 void TBitmap::WritePixels(std::size_t at, const Pixel* in, std::size_t count) {
+  if (count == 0) return;
   if (external_) {
     store_->Write(at, in, count);
   } else {

@@ -81,7 +81,9 @@ TEST(IconLoadQueue, StopsAtTheLimitAndRefusesFurtherPaths) {
   // Six kept: 1, 2, 4, 5, 6, 7 (3 fails).
   EXPECT_EQ(ColourOf(list, 15), 7u);
   EXPECT_LT(accepted, 1000) << "the scan was never told to stop";
-  EXPECT_LE(loads.load(), 7 + 4 * 2) << "loaded far past the limit";
+  // Loads run at most the queue's window ahead of the icons added: four chunks of four paths for
+  // each thread.
+  EXPECT_LE(loads.load(), 7 + 4 * 4 * 2) << "loaded far past the limit";
   // A full list takes nothing more, and a queue over a full list refuses at once.
   EXPECT_FALSE(queue.Add("8"));
   IconLoadQueue full(list, Slowly, 16, 2);
