@@ -1,7 +1,6 @@
 #include "x11errortrap.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -18,9 +18,10 @@ struct X11Presenter::Target {
   Visual* visual = nullptr;
   int depth = 0;
   GC gc = nullptr;
-  // Frames in shared memory go up on a connection of their own: the wait for the server to have
-  // read a frame is then a plain round trip, which never wakes the reader thread of the caller's
-  // connection nor its event loop. Null where no second connection or no shared memory is had.
+  // Frames in shared memory go up on a connection of their own, where the server's word that it
+  // has read a frame waits until AwaitRead takes it: it never wakes the reader thread of the
+  // caller's connection nor its event loop. Null where no second connection or no shared memory
+  // is had.
   DisplayConnection own;
   GC own_gc = nullptr;
   // The staging pixmap of frames that are not in shared memory, made on first use.
