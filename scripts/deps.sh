@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config clang-format  # build
   clang libclang-rt-14-dev                    # libFuzzer targets
   dpkg-dev zlib1g-dev                         # libpng's source, built for fuzz and Windows
-  qt6-base-dev libx11-dev libxext-dev libxss-dev libxcb1-dev libxfixes-dev libpng-dev
+  qt6-base-dev libx11-dev libxext-dev libxss-dev libxrandr-dev libxcb1-dev libxfixes-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick procps
   openbox wmctrl                              # a window manager for the saver and the dialog

@@ -1,5 +1,6 @@
 #include "desktopview.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -86,7 +87,12 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
     SetPixelGeometry(screen.x(), screen.y(), screen.width(), screen.height());
     winId();
     server_saver_ = std::make_unique<ServerSaverRefusal>(display);
-    keep_on_top_ = std::make_unique<KeepOnTop>(*this);
+    keep_on_top_ = std::make_unique<KeepOnTop>(static_cast<unsigned long>(winId()), [this] {
+      for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != this && other->isVisible()) return true;
+      }
+      return false;
+    });
   }
   if (display) {
     const QString instance = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

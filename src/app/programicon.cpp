@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
 
 #include "errors.h"
 #include "ico.h"
@@ -9,22 +10,32 @@
 
 namespace hoverkin {
 
-QIcon ProgramIcon() {
+TBitmap ProgramIconPixels() {
   TIcon icon;
   try {
     icon = DecodeIco(FindResource("hoverkin"));
   } catch (const EInvalidGraphic&) {
     return {};
   }
-  QImage image(icon.Image.Width(), icon.Image.Height(), QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
+  TBitmap pixels(icon.Image.Width(), icon.Image.Height());
+  for (int y = 0; y < pixels.Height(); ++y) {
+    for (int x = 0; x < pixels.Width(); ++x) {
       // Where the mask keeps the background the icon is transparent (a window icon cannot
       // invert what lies under it).
-      out[x] =
-          icon.Mask.At(x, y) == kBlack ? (0xFF000000u | (icon.Image.At(x, y) & kColourBits)) : 0u;
+      pixels.Set(
+          x, y,
+          icon.Mask.At(x, y) == kBlack ? (0xFF000000u | (icon.Image.At(x, y) & kColourBits)) : 0u);
     }
+  }
+  return pixels;
+}
+
+QIcon ProgramIcon() {
+  const TBitmap pixels = ProgramIconPixels();
+  if (pixels.Empty()) return {};
+  QImage image(pixels.Width(), pixels.Height(), QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    std::copy_n(pixels.Row(y), pixels.Width(), reinterpret_cast<QRgb*>(image.scanLine(y)));
   }
   return QIcon(QPixmap::fromImage(image));
 }

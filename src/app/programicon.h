@@ -4,9 +4,15 @@
 
 #include <QIcon>
 
+#include "bitmap.h"
+
 namespace hoverkin {
 
-// The icon as a 32x32 picture with transparency; an empty icon when the resource does not decode.
+// The icon as a 32x32 picture of 0xAARRGGBB pixels, transparent (0) where its mask keeps the
+// background; an empty bitmap when the resource does not decode.
+TBitmap ProgramIconPixels();
+
+// The same picture for Qt's windows; an empty icon when the resource does not decode.
 QIcon ProgramIcon();
 
 }  // namespace hoverkin

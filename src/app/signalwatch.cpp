@@ -55,10 +55,14 @@ SignalWatch::~SignalWatch() {
 
 EndAtOnceOnSignal::EndAtOnceOnSignal() {
   end_at_once.store(true);
+  // Before any watch exists (the saver's first picture comes before Qt starts) the handlers are
+  // this object's to install.
+  if (signal_write_fd < 0) Install(OnSignal);
 }
 
 EndAtOnceOnSignal::~EndAtOnceOnSignal() {
   end_at_once.store(false);
+  if (signal_write_fd < 0) Install(SIG_DFL);
 }
 
 void SignalWatch::Drain() {

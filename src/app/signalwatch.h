@@ -34,7 +34,7 @@ class SignalWatch : public QObject {
 // which the event loop cannot run (the saver's show handler, whose icon scan can take minutes), so
 // nothing would read the self-pipe. Safe there: the saver writes no file, and what it changed on
 // the display (hidden pointer, windows, the held-off screen saver) the X server undoes when the
-// connection goes.
+// connection goes. Also before the watch exists, and across its start.
 class EndAtOnceOnSignal {
  public:
   EndAtOnceOnSignal();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "hostwatch.h"
 #include "programicon.h"
 #include "rtl.h"
+#include "saverview.h"
 #include "setparam.h"
 #include "settings.h"
 #include "signalwatch.h"
@@ -52,14 +54,34 @@ int RunDesktop(DesktopView& view, SignalWatch& terminations) {
   return QCoreApplication::exec();
 }
 
-int RunSaver(const Arguments& args, const StartUp& run, SignalWatch& terminations) {
+// Where the environment asks Qt to scale its windows, the saver takes Qt's window (DesktopView),
+// which covers the screen whatever the scale and gives the scale's ratio for the icons.
+bool QtWouldScale() {
+  const QByteArray enable = qgetenv("QT_ENABLE_HIGHDPI_SCALING");
+  return qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ||
+         qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS") ||
+         (!enable.isEmpty() && enable != "0");
+}
+
+int RunSaver(const Arguments& args, const StartUp& run, Display* display,
+             const std::function<void()>& start_qt, std::optional<SignalWatch>& terminations) {
   // One full-screen saver per screen, even for starts at the same instant: the claim is taken
   // before the window exists, and a start that finds it taken ends as if it had found the window.
-  const SaverClaim claim(QtDisplay());
+  const SaverClaim claim(display);
   if (!claim.Held()) return 0;
+  // The window made with Xlib shows the first picture before Qt has started.
+  if (!QtWouldScale()) {
+    if (auto view = SaverView::Create({SettingsFilePath(), args[1], start_qt})) {
+      view->Form().ApplySettingOverrides(run.overrides);
+      view->ShowFirstPicture();
+      start_qt();
+      return view->Run(*terminations);
+    }
+  }
+  start_qt();
   DesktopView view({SettingsFilePath(), 0, args[1]});
   view.Form().ApplySettingOverrides(run.overrides);
-  return RunDesktop(view, terminations);
+  return RunDesktop(view, *terminations);
 }
 
 int RunPreview(const Arguments& args, const StartUp& run, SignalWatch& terminations) {
@@ -112,15 +134,16 @@ int RunProgram(int argc, char** argv) {
     return 0;
   }
   // Is a saver window open already? (A daemon's window draws beside it: the daemon decides.)
-  if (DisplayConnection display = OpenDisplay()) {
-    if (run.mode != Mode::Embedded &&
-        (TopLevelWindowOfClassExists(display.get(), kSaverWindowClass) ||
-         SaverClaimed(display.get()))) {
-      return 0;
-    }
-  } else {
+  // The connection stays open for the run: the saver's claim on the screen is held on it.
+  const DisplayConnection display = OpenDisplay();
+  if (!display) {
     Complain("cannot open the X display \"" + DisplayName() + "\"");
     return kFatalExitCode;
+  }
+  if (run.mode != Mode::Embedded &&
+      (TopLevelWindowOfClassExists(display.get(), kSaverWindowClass) ||
+       SaverClaimed(display.get()))) {
+    return 0;
   }
   for (const std::string& warning : run.warnings) Complain(warning);
 
@@ -140,30 +163,40 @@ int RunProgram(int argc, char** argv) {
   char program_name[] = "hoverkin";
   char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : program_name, nullptr};
   int qt_argc = 1;
-  HoverkinApplication app(qt_argc, qt_argv);
-  QApplication::setWindowIcon(ProgramIcon());
-  QApplication::setQuitOnLastWindowClosed(false);  // the main window's close decides
-  EndQuietlyWhenDisplayIsLost();
-  SignalWatch terminations;
+  // Qt starts when first needed: at once in every mode but the full-screen saver's, whose first
+  // picture comes first.
+  std::optional<HoverkinApplication> app;
+  std::optional<SignalWatch> terminations;
+  const std::function<void()> start_qt = [&] {
+    if (app) return;
+    app.emplace(qt_argc, qt_argv);
+    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setQuitOnLastWindowClosed(false);  // the main window's close decides
+    EndQuietlyWhenDisplayIsLost();
+    terminations.emplace();
+  };
 
   try {
+    if (run.mode == Mode::Saver) return RunSaver(args, run, display.get(), start_qt, terminations);
+    start_qt();
     switch (run.mode) {
       case Mode::Settings:
-        return RunSettings(terminations);
+        return RunSettings(*terminations);
       case Mode::Password:
-        return RunPassword(terminations);
+        return RunPassword(*terminations);
       case Mode::Preview:
-        return RunPreview(args, run, terminations);
+        return RunPreview(args, run, *terminations);
       case Mode::Embedded:
-        return RunEmbedded(run, args[1], terminations);
+        return RunEmbedded(run, args[1], *terminations);
       case Mode::Saver:
       case Mode::Help:
       case Mode::Version:
-        return RunSaver(args, run, terminations);
+        return RunSaver(args, run, display.get(), start_qt, terminations);
     }
   } catch (const std::exception& error) {
+    start_qt();
     // A signal while the box is up ends the run as dismissing the box would.
-    QObject::connect(&terminations, &SignalWatch::terminationRequested,
+    QObject::connect(&*terminations, &SignalWatch::terminationRequested,
                      [] { QCoreApplication::exit(kFatalExitCode); });
     ReportFatalError(error);
     return kFatalExitCode;

@@ -1,7 +1,5 @@
 #include "keepontop.h"
 
-#include <QApplication>
-#include <QWidget>
 #include <vector>
 
 #include "x11display.h"
@@ -68,7 +66,8 @@ void RaiseAboveOrdinaryWindows(Display* display, Window ours) {
 
 }  // namespace
 
-KeepOnTop::KeepOnTop(QWidget& window) : window_(window) {
+KeepOnTop::KeepOnTop(unsigned long window, std::function<bool()> ours_cover)
+    : window_(window), ours_cover_(std::move(ours_cover)) {
   raise_timer_.setSingleShot(true);
   raise_timer_.setInterval(kRaiseDelayMs);
   QObject::connect(&raise_timer_, &QTimer::timeout, [this] { RaiseUnlessOursCovers(); });
@@ -89,14 +88,8 @@ KeepOnTop::KeepOnTop(QWidget& window) : window_(window) {
 KeepOnTop::~KeepOnTop() = default;
 
 void KeepOnTop::RaiseUnlessOursCovers() {
-  for (const QWidget* other : QApplication::topLevelWidgets()) {
-    if (other != &window_ && other->isVisible()) return;
-  }
-  if (Display* display = QtDisplay()) {
-    RaiseAboveOrdinaryWindows(display, static_cast<Window>(window_.winId()));
-  } else {
-    window_.raise();
-  }
+  if (ours_cover_ && ours_cover_()) return;
+  if (Display* display = QtDisplay()) RaiseAboveOrdinaryWindows(display, window_);
 }
 
 }  // namespace hoverkin

@@ -6,18 +6,18 @@
 #pragma once
 
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "x11eventsource.h"
-
-class QWidget;
 
 namespace hoverkin {
 
 class KeepOnTop {
  public:
-  // Keeps `window` (which must have its native window already) on top for as long as it lives.
-  explicit KeepOnTop(QWidget& window);
+  // Keeps `window` on top for as long as it lives, except while `ours_cover` says that a window of
+  // our own (an error box) covers it.
+  KeepOnTop(unsigned long window, std::function<bool()> ours_cover);
   ~KeepOnTop();
   KeepOnTop(const KeepOnTop&) = delete;
   KeepOnTop& operator=(const KeepOnTop&) = delete;
@@ -25,7 +25,8 @@ class KeepOnTop {
  private:
   void RaiseUnlessOursCovers();
 
-  QWidget& window_;
+  unsigned long window_;
+  std::function<bool()> ours_cover_;
   // Raises at most every few milliseconds, so two programs that both insist on the top cannot
   // flood the server.
   QTimer raise_timer_;

@@ -57,4 +57,8 @@ void EndQuietlyWhenDisplayIsLost() {
   XSetIOErrorHandler(OnIoError);
 }
 
+void EndQuietlyWhenOwnConnectionIsLost() {
+  XSetIOErrorHandler(OnIoError);
+}
+
 }  // namespace hoverkin

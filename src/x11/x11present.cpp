@@ -49,15 +49,20 @@ struct RegionDeleter {
 
 }  // namespace
 
-std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned long window) {
-  if (!display || !window) return nullptr;
+bool X11Presenter::Suits(Display* display, unsigned long window) {
+  if (!display || !window) return false;
   XWindowAttributes attrs{};
-  if (!XGetWindowAttributes(display, window, &attrs) || !attrs.visual) return nullptr;
+  if (!XGetWindowAttributes(display, window, &attrs) || !attrs.visual) return false;
   const Visual& v = *attrs.visual;
-  const bool same_layout = attrs.depth == 24 && v.c_class == TrueColor && v.red_mask == 0xFF0000 &&
-                           v.green_mask == 0x00FF00 && v.blue_mask == 0x0000FF &&
-                           ImageByteOrder(display) == LSBFirst && ThirtyTwoBitsPerPixel(display);
-  if (!same_layout) return nullptr;
+  return attrs.depth == 24 && v.c_class == TrueColor && v.red_mask == 0xFF0000 &&
+         v.green_mask == 0x00FF00 && v.blue_mask == 0x0000FF &&
+         ImageByteOrder(display) == LSBFirst && ThirtyTwoBitsPerPixel(display);
+}
+
+std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned long window) {
+  if (!Suits(display, window)) return nullptr;
+  XWindowAttributes attrs{};
+  XGetWindowAttributes(display, window, &attrs);
   XGCValues values{};
   values.graphics_exposures = False;  // a copy from the staging pixmap reports nothing back
   GC gc = XCreateGC(display, window, GCGraphicsExposures, &values);

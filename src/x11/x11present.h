@@ -20,6 +20,9 @@ class X11Presenter {
   // (24-bit true colour, 32 bits a pixel, red in bits 16-23, least significant byte first); the
   // caller then paints another way.
   static std::unique_ptr<X11Presenter> ForWindow(Display* display, unsigned long window);
+  // Whether ForWindow gives a presenter for `window` (a window made with the root's visual and
+  // depth: the root itself will do).
+  static bool Suits(Display* display, unsigned long window);
   ~X11Presenter();
   X11Presenter(const X11Presenter&) = delete;
   X11Presenter& operator=(const X11Presenter&) = delete;

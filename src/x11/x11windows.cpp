@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <string>
 
@@ -116,6 +117,22 @@ std::optional<WindowGeometry> QueryWindowGeometry(Display* display, XWindowId wi
 WindowGeometry XScreenGeometry(Display* display) {
   const int screen = DefaultScreen(display);
   return WindowGeometry{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
+WindowGeometry PrimaryMonitorGeometry(Display* display) {
+  int event_base = 0, error_base = 0, count = 0;
+  XRRMonitorInfo* monitors = nullptr;
+  if (XRRQueryExtension(display, &event_base, &error_base)) {
+    monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+  }
+  WindowGeometry where = XScreenGeometry(display);
+  for (int i = count - 1; i >= 0; --i) {  // the first monitor, unless one is the primary
+    const XRRMonitorInfo& m = monitors[i];
+    if (i == 0 || m.primary) where = {m.x, m.y, m.width, m.height};
+    if (m.primary) break;
+  }
+  if (monitors) XRRFreeMonitors(monitors);
+  return where;
 }
 
 void MapWindow(Display* display, XWindowId window) {

@@ -49,6 +49,9 @@ std::optional<WindowGeometry> QueryWindowGeometry(Display* display, XWindowId wi
 // The whole default screen: every monitor on it, and any part of it that no monitor shows.
 WindowGeometry XScreenGeometry(Display* display);
 
+// The primary monitor of the default screen (else its first monitor, else the whole screen).
+WindowGeometry PrimaryMonitorGeometry(Display* display);
+
 // Maps `window` (ShowWindow SW_SHOW); does nothing when it names no window.
 void MapWindow(Display* display, XWindowId window);
 

@@ -1,0 +1,46 @@
+#include "noticepicture.h"
+
+#include "loading.h"
+#include "noticetext.h"
+
+namespace hoverkin {
+
+TBitmap NoticePicture() {
+  constexpr int kFrame = TfrmLoad::kFrameWidth;
+  const int w = TfrmLoad::kClientWidth + 2 * kFrame, h = TfrmLoad::kClientHeight + 2 * kFrame;
+  TBitmap picture(w, h);
+  constexpr Pixel kFace = 0xFFD4D0C8, kLight = 0xFFFFFFFF, kShadow = 0xFF808080, kDark = 0xFF404040;
+  picture.Fill(kFace);
+  for (int y = kFrame; y < h - kFrame; ++y) {
+    for (int x = kFrame; x < w - kFrame; ++x) picture.Set(x, y, kWhite);
+  }
+  // A bevel: top and left edges in one colour, then bottom and right in the other (which takes
+  // the corners bottom-left and top-right).
+  const auto bevel = [&](int inset, Pixel top_left, Pixel bottom_right) {
+    const int left = inset, top = inset, right = w - 1 - inset, bottom = h - 1 - inset;
+    for (int x = left; x <= right; ++x) picture.Set(x, top, top_left);
+    for (int y = top; y <= bottom; ++y) picture.Set(left, y, top_left);
+    for (int x = left; x <= right; ++x) picture.Set(x, bottom, bottom_right);
+    for (int y = top; y <= bottom; ++y) picture.Set(right, y, bottom_right);
+  };
+  bevel(0, kFace, kDark);
+  bevel(1, kLight, kShadow);
+  // The text, premultiplied, over the white client area.
+  const auto text = NoticeTextPixels();
+  const int x0 = kFrame + 36, y0 = kFrame + 32;
+  for (int y = 0; y < kNoticeTextHeight && y0 + y < h; ++y) {
+    for (int x = 0; x < kNoticeTextWidth && x0 + x < w; ++x) {
+      const std::uint32_t t = text[static_cast<std::size_t>(y) * kNoticeTextWidth + x];
+      const std::uint32_t clear = 255 - (t >> 24);
+      Pixel out = 0xFF000000;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t c = ((t >> shift) & 0xFF) + clear;
+        out |= (c > 255 ? 255 : c) << shift;
+      }
+      picture.Set(x0 + x, y0 + y, out);
+    }
+  }
+  return picture;
+}
+
+}  // namespace hoverkin

@@ -1,0 +1,110 @@
+#include "x11saverwindow.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace hoverkin {
+
+const long X11SaverWindow::kEventMask =
+    KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask;
+
+namespace {
+
+constexpr char kProgramName[] = "hoverkin";
+
+void SetCardinals(Display* display, Window window, const char* name,
+                  const std::vector<unsigned long>& values) {
+  XChangeProperty(display, window, XInternAtom(display, name, False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(values.data()),
+                  static_cast<int>(values.size()));
+}
+
+}  // namespace
+
+X11SaverWindow::X11SaverWindow(Display* display, const WindowGeometry& where,
+                               std::string_view instance, const TBitmap& icon)
+    : display_(display) {
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixmap = None;
+  attrs.event_mask = kEventMask;
+  window_ = XCreateWindow(display, DefaultRootWindow(display), where.x, where.y,
+                          static_cast<unsigned>(where.width), static_cast<unsigned>(where.height),
+                          0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWOverrideRedirect | CWBackPixmap | CWEventMask, &attrs);
+  SetWindowClass(display, static_cast<XWindowId>(window_), instance, kSaverWindowClass);
+
+  XTextProperty name{};
+  char* names[] = {const_cast<char*>(kProgramName)};
+  if (XStringListToTextProperty(names, 1, &name)) {
+    XSetWMName(display, window_, &name);
+    XFree(name.value);
+  }
+  const std::string utf8 = kProgramName;
+  XChangeProperty(display, window_, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()),
+                  static_cast<int>(utf8.size()));
+  SetCardinals(display, window_, "_NET_WM_PID", {static_cast<unsigned long>(getpid())});
+  const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+  XChangeProperty(display, window_, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
+  // A close request (WM_DELETE_WINDOW) comes to this connection as a client message.
+  delete_window_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  Atom protocols[] = {delete_window_};
+  XSetWMProtocols(display, window_, protocols, 1);
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = True;
+  XSetWMHints(display, window_, &hints);
+  if (!icon.Empty()) {
+    // _NET_WM_ICON: width, height, then one pixel per item (a long, whatever its size).
+    std::vector<unsigned long> values{static_cast<unsigned long>(icon.Width()),
+                                      static_cast<unsigned long>(icon.Height())};
+    for (int y = 0; y < icon.Height(); ++y)
+      values.insert(values.end(), icon.Row(y), icon.Row(y) + icon.Width());
+    SetCardinals(display, window_, "_NET_WM_ICON", values);
+  }
+}
+
+X11SaverWindow::~X11SaverWindow() {
+  if (blank_cursor_) XFreeCursor(display_, blank_cursor_);
+  XDestroyWindow(display_, window_);
+  XFlush(display_);
+}
+
+bool X11SaverWindow::IsCloseRequest(const XEvent& event) const {
+  return event.type == ClientMessage && event.xclient.window == window_ &&
+         event.xclient.format == 32 &&
+         static_cast<unsigned long>(event.xclient.data.l[0]) == delete_window_;
+}
+
+void X11SaverWindow::Show() {
+  XMapRaised(display_, window_);
+  // A window past the window manager is viewable at once: the focus can go to it now.
+  XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+  XFlush(display_);
+}
+
+void X11SaverWindow::ShowCursor(bool show) {
+  if (show) {
+    XUndefineCursor(display_, window_);
+  } else {
+    if (!blank_cursor_) {
+      const char none[1] = {0};
+      const Pixmap empty = XCreateBitmapFromData(display_, window_, none, 1, 1);
+      XColor black{};
+      blank_cursor_ = XCreatePixmapCursor(display_, empty, empty, &black, &black, 0, 0);
+      XFreePixmap(display_, empty);
+    }
+    XDefineCursor(display_, window_, blank_cursor_);
+  }
+  XFlush(display_);
+}
+
+}  // namespace hoverkin
