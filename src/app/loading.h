@@ -7,16 +7,18 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "noticepicture.h"
+
 namespace hoverkin {
 
 class TfrmLoad : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kClientWidth = 209;
-  static constexpr int kClientHeight = 91;
+  static constexpr int kClientWidth = kNoticeClientWidth;
+  static constexpr int kClientHeight = kNoticeClientHeight;
   // The raised sizing frame around the client area, in pixels on each side.
-  static constexpr int kFrameWidth = 4;
+  static constexpr int kFrameWidth = kNoticeFrameWidth;
 
   explicit TfrmLoad(QWidget* parent = nullptr);
 

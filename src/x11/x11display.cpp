@@ -1,12 +1,12 @@
 #include "x11display.h"
 
 #include <QGuiApplication>
-#include <cstdio>
 #include <cstdlib>
+
+#include "x11connectionloss.h"
 
 // Xlib after Qt: its macros clash with Qt names.
 #include <X11/Xlib.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace hoverkin {
@@ -16,21 +16,10 @@ namespace {
 // Qt's connection while the application object lives.
 xcb_connection_t* watched_connection = nullptr;
 
-[[noreturn]] void EndAfterLoss() {
-  std::fputs("hoverkin: the X display is gone; ending\n", stderr);
-  std::fflush(nullptr);
-  _exit(0);
-}
-
 // Qt's xcb layer ends the process with exit(1) when it finds the connection broken; this runs
 // inside that exit, before anything else is torn down against a server that is no more.
 void EndIfConnectionBroken() {
-  if (watched_connection && xcb_connection_has_error(watched_connection)) EndAfterLoss();
-}
-
-// Xlib's handler for a broken connection, ours or Qt's; it must not return.
-int OnIoError(Display*) {
-  EndAfterLoss();
+  if (watched_connection && xcb_connection_has_error(watched_connection)) EndAfterDisplayLoss();
 }
 
 }  // namespace
@@ -54,11 +43,7 @@ void EndQuietlyWhenDisplayIsLost() {
   QObject::connect(app, &QObject::destroyed, [] { watched_connection = nullptr; });
   static const bool registered = std::atexit(EndIfConnectionBroken) == 0;
   (void)registered;
-  XSetIOErrorHandler(OnIoError);
-}
-
-void EndQuietlyWhenOwnConnectionIsLost() {
-  XSetIOErrorHandler(OnIoError);
+  EndQuietlyWhenConnectionIsLost();
 }
 
 }  // namespace hoverkin

@@ -17,7 +17,5 @@ void SyncWithDisplay();
 // nothing left to restore: the pointer, the windows and the server's screen saver were the
 // server's.
 void EndQuietlyWhenDisplayIsLost();
-// The same for the connections of our own (Xlib's), before Qt has started.
-void EndQuietlyWhenOwnConnectionIsLost();
 
 }  // namespace hoverkin

@@ -10,16 +10,17 @@ namespace hoverkin {
 
 X11EventSource::X11EventSource() : display_(OpenDisplay()) {}
 
+X11EventSource::X11EventSource(Display* display) : borrowed_(display) {}
+
 X11EventSource::~X11EventSource() = default;
 
 void X11EventSource::Listen(std::function<void(const XEvent&)> on_event,
                             std::function<void()> after_batch) {
-  if (!display_) return;
+  if (!get()) return;
   on_event_ = std::move(on_event);
   after_batch_ = std::move(after_batch);
-  XFlush(display_.get());
-  notifier_ =
-      std::make_unique<QSocketNotifier>(ConnectionNumber(display_.get()), QSocketNotifier::Read);
+  XFlush(get());
+  notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(get()), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
   listening_ = true;
   // Events that came along with the replies before this, which the socket no longer shows, are
@@ -33,7 +34,7 @@ void X11EventSource::Stop() {
 }
 
 void X11EventSource::ReadEvents() {
-  Display* display = display_.get();
+  Display* display = get();
   // XPending reads what the socket holds; a closed connection ends in the I/O error handler.
   if (!listening_) return;
   while (listening_ && XPending(display) > 0) {

@@ -17,13 +17,15 @@ class X11EventSource {
  public:
   // Opens the connection; false (no display) when it could not be opened.
   X11EventSource();
+  // Reads the events of `display`: a connection of the caller's, which outlives this object.
+  explicit X11EventSource(Display* display);
   ~X11EventSource();
   X11EventSource(const X11EventSource&) = delete;
   X11EventSource& operator=(const X11EventSource&) = delete;
 
-  explicit operator bool() const { return static_cast<bool>(display_); }
+  explicit operator bool() const { return get() != nullptr; }
   // Where to select the events wanted (XSelectInput) before Listen.
-  Display* get() const { return display_.get(); }
+  Display* get() const { return display_ ? display_.get() : borrowed_; }
 
   // From now on every event that arrives goes to `on_event`, and each batch read at once is
   // followed by one call of `after_batch`. Xlib may read events along with the replies of other
@@ -36,6 +38,7 @@ class X11EventSource {
   void ReadEvents();
 
   DisplayConnection display_;
+  Display* borrowed_ = nullptr;
   std::function<void(const XEvent&)> on_event_;
   std::function<void()> after_batch_;
   std::unique_ptr<QSocketNotifier> notifier_;

@@ -1,5 +1,5 @@
 // ホバーキン: a screen saver for X11.
-#include "startup.h"
+#include "program.h"
 
 int main(int argc, char** argv) {
   return hoverkin::RunProgram(argc, argv);

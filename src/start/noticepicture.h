@@ -7,7 +7,10 @@
 
 namespace hoverkin {
 
-// 0xFFRRGGBB pixels, the frame included (TfrmLoad's kFrameWidth on each side).
+// The client area's size, and the frame's width on each side of it.
+inline constexpr int kNoticeClientWidth = 209, kNoticeClientHeight = 91, kNoticeFrameWidth = 4;
+
+// 0xFFRRGGBB pixels, the frame included.
 TBitmap NoticePicture();
 
 }  // namespace hoverkin

@@ -1,13 +1,12 @@
 #include "noticepicture.h"
 
-#include "loading.h"
 #include "noticetext.h"
 
 namespace hoverkin {
 
 TBitmap NoticePicture() {
-  constexpr int kFrame = TfrmLoad::kFrameWidth;
-  const int w = TfrmLoad::kClientWidth + 2 * kFrame, h = TfrmLoad::kClientHeight + 2 * kFrame;
+  constexpr int kFrame = kNoticeFrameWidth;
+  const int w = kNoticeClientWidth + 2 * kFrame, h = kNoticeClientHeight + 2 * kFrame;
   TBitmap picture(w, h);
   constexpr Pixel kFace = 0xFFD4D0C8, kLight = 0xFFFFFFFF, kShadow = 0xFF808080, kDark = 0xFF404040;
   picture.Fill(kFace);
