@@ -21,3 +21,18 @@ for args in "/c" "-c" "/c 123" "/c -platform offscreen"; do
   key Escape
   expect_exit "$dialog" 0 5
 done
+
+# A program file whose Qt part is missing (a broken installation) says so and ends with 1; the
+# full-screen saver, up before it needs that part, leaves nothing on the screen.
+mkdir "$HK_WORK/alone"
+cp "$HOVERKIN" "$HK_WORK/alone/hoverkin"
+for args in "/c" "/s"; do
+  note "[$args] without the Qt part"
+  spawn run "$HK_WORK/alone/hoverkin" "$args"
+  expect_exit "$run" 1 5
+  case "$(stderr_of "$run")" in
+    *"cannot load the program's Qt part"*"hoverkin-qt.so"*) ;;
+    *) fail "stderr: $(stderr_of "$run")" ;;
+  esac
+  assert_eq "" "$(xp class TDesktopWindow)" "saver windows"
+done

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "loading.h"
+#include "noticepicture.h"
 
 using hoverkin::TfrmLoad;
 
@@ -59,6 +60,25 @@ class TestLoading : public QObject {
     // Five bold 27-pixel glyphs cover a good part of the label's 141 x 27 box.
     QVERIFY2(ink > 141 * 27 / 5, qPrintable(QString::number(ink)));
     QCOMPARE(ink_outside, 0);
+  }
+
+  // The full-screen saver shows the notice without Qt, from one picture: the form's own painting,
+  // pixel for pixel.
+  void PictureWithoutQtIsTheFormsPainting() {
+    TfrmLoad notice;
+    const QImage shot = notice.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const hoverkin::TBitmap picture = hoverkin::NoticePicture();
+    QCOMPARE(QSize(picture.Width(), picture.Height()), shot.size());
+    int differ = 0;
+    QString first;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb painted = shot.pixel(x, y) & 0xFFFFFF, drawn = picture.At(x, y) & 0xFFFFFF;
+        if (painted == drawn) continue;
+        if (differ++ == 0) first = QString::asprintf("(%d, %d): %06x, %06x", x, y, painted, drawn);
+      }
+    }
+    QVERIFY2(differ == 0, qPrintable(QString::number(differ) + " pixels differ, first " + first));
   }
 };
 
