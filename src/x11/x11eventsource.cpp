@@ -1,5 +1,6 @@
 #include "x11eventsource.h"
 
+#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -26,6 +27,19 @@ void X11EventSource::Listen(std::function<void(const XEvent&)> on_event,
   // Events that came along with the replies before this, which the socket no longer shows, are
   // read once the event loop runs.
   QTimer::singleShot(0, notifier_.get(), [this] { ReadEvents(); });
+  // So are those that come along with the replies of later requests on a connection that also
+  // serves other calls (the saver window's grabs): before the loop sleeps, it looks at the queue.
+  if (borrowed_) {
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier_.get(),
+                       [this] {
+                         if (listening_ && XEventsQueued(get(), QueuedAlready) > 0) {
+                           QMetaObject::invokeMethod(
+                               notifier_.get(), [this] { ReadEvents(); }, Qt::QueuedConnection);
+                         }
+                       });
+    }
+  }
 }
 
 void X11EventSource::Stop() {
