@@ -54,3 +54,23 @@ for wm in none openbox; do
     xrandr --delmonitor "$first" >/dev/null && xrandr --delmonitor "$second" >/dev/null
   done
 done
+
+# The loading notice stands in the middle of the primary monitor, here the one on the right. The
+# icons are large PNG icons, slow to decode, so that the notice stays up long enough to be seen.
+note "the loading notice on the primary monitor"
+xrandr --setmonitor L 400/100x480/120+0+0 screen >/dev/null || fail "xrandr L"
+xrandr --setmonitor '*R' 240/60x360/90+400+0 none >/dev/null || fail "xrandr R"
+mkdir "$HK_WORK/slow"
+write_png_icon "$HK_WORK/slow.ico" ff8000 1024
+# shellcheck disable=SC2046
+copies "$HK_WORK/slow.ico" "$HK_WORK/slow" $(printf 'slow%03d.ico ' $(seq 100))
+settings IconSelect=1 "IconDir=$HK_WORK/slow"
+hk_start saver /s
+notice=$(wait_named frmLoad)
+info=$(xp info "$notice")
+w=$(field w "$info") h=$(field h "$info")
+assert_eq "$((400 + (240 - w) / 2)) $(((360 - h) / 2))" "$(field x "$info") $(field y "$info")" \
+  "the notice's place"
+kill "$saver"
+expect_exit "$saver" 0
+xrandr --delmonitor L >/dev/null && xrandr --delmonitor R >/dev/null
