@@ -55,7 +55,9 @@ std::unique_ptr<SaverScreen> SaverScreen::Create(Options options) {
 }
 
 SaverScreen::SaverScreen(Options options, DisplayConnection connection)
-    : options_(std::move(options)), connection_(std::move(connection)) {}
+    : options_(std::move(options)), connection_(std::move(connection)) {
+  end_at_once_.emplace();
+}
 
 SaverScreen::~SaverScreen() {
   loop_ = nullptr;
@@ -74,7 +76,6 @@ SaverScreen::~SaverScreen() {
 
 void SaverScreen::ShowFirstPicture() {
   if (close_requested_) return;
-  end_at_once_.emplace();
   Guarded([&] { form_->FormShow(); });
   if (close_requested_) return;
   window_->Show();

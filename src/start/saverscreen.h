@@ -49,7 +49,8 @@ class SaverScreen final : public DesktopHost {
   };
 
   // The window over the whole screen (not yet shown) and the form, then FormCreate; null (nothing
-  // made) where frames cannot go to the screen straight from the frame buffer.
+  // made) where frames cannot go to the screen straight from the frame buffer. From here until
+  // the event loop's watch has them (SignalsWatched), SIGTERM and SIGINT end the program at once.
   static std::unique_ptr<SaverScreen> Create(Options options);
   // FormDestroy (which shows the pointer again), then the window goes.
   ~SaverScreen() override;
@@ -62,8 +63,7 @@ class SaverScreen final : public DesktopHost {
   X11SaverWindow& Window() { return *window_; }
 
   // FormShow while the window is not yet on the screen (so the capture never holds it), then the
-  // window comes up showing the frame buffer. SIGTERM and SIGINT end the program at once from
-  // here until the event loop's watch has them. Nothing more once a close was requested.
+  // window comes up showing the frame buffer. Nothing more once a close was requested.
   void ShowFirstPicture();
   // The event loop takes the signals over: from now on they no longer end the program at once.
   void SignalsWatched() { end_at_once_.reset(); }
