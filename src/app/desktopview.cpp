@@ -71,8 +71,6 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
 
   idle_timer_.setSingleShot(true);
   idle_timer_.setInterval(0);
-  wait_timer_.setSingleShot(true);
-  wait_timer_.setTimerType(Qt::PreciseTimer);
   connect(&idle_timer_, &QTimer::timeout, this, &DesktopView::StartFrame);
 
   Display* display = QtDisplay();
@@ -271,15 +269,7 @@ void DesktopView::AwaitPresented() {
 }
 
 bool DesktopView::Wait(std::int32_t ms) {
-  if (terminating_) return false;
-  // Events are handled in place until the view's own timer has run out: no loop object to make
-  // and no wake-up to end it, sixteen times a second.
-  wait_timer_.start(ms);
-  while (wait_timer_.isActive() && !terminating_) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  wait_timer_.stop();
-  return !terminating_;
+  return wait_(ms, terminating_);
 }
 
 void DesktopView::Exposed(std::span<const TRect> rects) {

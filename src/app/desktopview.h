@@ -28,6 +28,7 @@
 #include <string>
 
 #include "Desktop.h"
+#include "framewait.h"
 #include "x11windows.h"
 
 namespace hoverkin {
@@ -138,8 +139,7 @@ class DesktopView : public QWidget, public DesktopHost {
   // whole picture at once).
   bool exposed_ = false;
   QTimer idle_timer_;
-  // The inner event loop of a frame's wait, while one runs.
-  QTimer wait_timer_;  // a frame's wait
+  FrameWait wait_;
   bool terminating_ = false;
   QImage frame_;
   std::uint64_t frame_generation_ = 0;

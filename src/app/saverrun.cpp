@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QWidget>
 
 #include "errorpolicy.h"
@@ -20,8 +19,6 @@ SaverRun::SaverRun(SaverScreen& screen) : screen_(screen), events_(screen.Connec
   idle_timer_.setSingleShot(true);
   idle_timer_.setInterval(0);
   QObject::connect(&idle_timer_, &QTimer::timeout, [this] { StartFrame(); });
-  wait_timer_.setSingleShot(true);
-  wait_timer_.setTimerType(Qt::PreciseTimer);
   screen_.SetLoop(this);
 }
 
@@ -60,14 +57,7 @@ void SaverRun::WithoutGrabs(const std::function<void()>& show) {
 }
 
 bool SaverRun::Wait(std::int32_t ms) {
-  if (terminating_) return false;
-  // Events are handled in place until the timer has run out.
-  wait_timer_.start(ms);
-  while (wait_timer_.isActive() && !terminating_) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  wait_timer_.stop();
-  return !terminating_;
+  return wait_(ms, terminating_);
 }
 
 void SaverRun::Close() {

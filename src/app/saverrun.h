@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "framewait.h"
 #include "saverscreen.h"
 #include "x11eventsource.h"
 
@@ -52,7 +53,7 @@ class SaverRun final : public SaverScreen::Loop {
   std::unique_ptr<KeepOnTop> keep_on_top_;
   std::vector<TRect> exposed_;
   QTimer idle_timer_;
-  QTimer wait_timer_;
+  FrameWait wait_;
   bool terminating_ = false;
   bool frames_stopped_ = false;
   bool left_pressed_ = false;

@@ -7,21 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "programfile.h"
+
 namespace hoverkin {
-
-namespace {
-
-// The folder of the program file itself (through any link to it, as xscreensaver's).
-std::string ProgramFolder() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  path[n] = '\0';
-  const std::string whole(path);
-  return whole.substr(0, whole.find_last_of('/'));
-}
-
-}  // namespace
 
 QtPart& QtPartLoader::operator()() {
   if (part_) return *part_;

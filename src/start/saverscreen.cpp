@@ -1,13 +1,13 @@
 #include "saverscreen.h"
 
 #include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
 
 #include "displayscale.h"
 #include "noticepicture.h"
+#include "programfile.h"
 #include "programiconpixels.h"
 #include "serversaver.h"
 #include "x11capture.h"
@@ -18,20 +18,6 @@
 #include "x11saverwindow.h"
 
 namespace hoverkin {
-
-namespace {
-
-// The program file's name: the instance part of the window's class, as the toolkit names windows.
-std::string ProgramFileName() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "hoverkin";
-  path[n] = '\0';
-  const std::string whole(path);
-  return whole.substr(whole.find_last_of('/') + 1);
-}
-
-}  // namespace
 
 std::unique_ptr<SaverScreen> SaverScreen::Create(Options options) {
   DisplayConnection connection = OpenDisplay();
