@@ -2,6 +2,7 @@
 // in Qt's windows.
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "setparam.h"
 #include "settings.h"
 #include "signalwatch.h"
+#include "x11connectionloss.h"
 #include "x11display.h"
 #include "x11singleinstance.h"
 #include "x11windows.h"
@@ -82,6 +84,21 @@ int RunPassword(SignalWatch& terminations) {
   return 0;
 }
 
+// The saver's picture is up while Qt starts: a server that goes meanwhile makes Qt's start fail
+// (an abort, or exit code 1), and that too is a display lost.
+bool qt_starting = false;
+QtMessageHandler previous_handler = nullptr;
+
+void EndIfDisplayLostInStart() {
+  if (qt_starting && !OpenDisplay()) EndAfterDisplayLoss();
+}
+
+void EndIfDisplayLostInStart(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+  if (type == QtFatalMsg) EndIfDisplayLostInStart();
+  if (previous_handler) previous_handler(type, context, message);
+}
+
 class QtRun final : public QtPart {
  public:
   explicit QtRun(char* program) : qt_argv_{program, nullptr} {}
@@ -95,7 +112,13 @@ class QtRun final : public QtPart {
     // The program's name: the default application title, and the class of every window but the
     // saver's, which names its own.
     QCoreApplication::setApplicationName(QStringLiteral("hoverkin"));
+    static const bool registered = std::atexit([] { EndIfDisplayLostInStart(); }) == 0;
+    (void)registered;
+    qt_starting = true;
+    previous_handler = qInstallMessageHandler(EndIfDisplayLostInStart);
     app_.emplace(qt_argc_, qt_argv_);
+    qInstallMessageHandler(previous_handler);
+    qt_starting = false;
     QApplication::setWindowIcon(ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's close decides
     EndQuietlyWhenDisplayIsLost();

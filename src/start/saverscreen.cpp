@@ -13,6 +13,7 @@
 #include "x11capture.h"
 #include "x11connectionloss.h"
 #include "x11errortrap.h"
+#include "x11inputgrab.h"
 #include "x11picturewindow.h"
 #include "x11present.h"
 #include "x11saverwindow.h"
@@ -68,6 +69,10 @@ void SaverScreen::ShowFirstPicture() {
   // The map, on this connection, reaches the server before the picture, on the presenter's.
   XSync(connection_.get(), False);
   shown_ = true;
+  // Input is the saver's from its first picture on, though it is handled only once the event
+  // loop runs (which keeps the grabs, or tries again for one another client held).
+  bool keyboard = false, pointer = false;
+  GrabInput(connection_.get(), window_->Id(), keyboard, pointer);
   // The first picture: the whole frame buffer as FormShow left it.
   if (const TBitmap* work = form_->WorkBitmap.get(); work && !work->Empty()) {
     const TRect whole{0, 0, work->Width(), work->Height()};

@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include "x11inputgrab.h"
+
 namespace hoverkin {
 
 namespace {
@@ -28,18 +30,7 @@ InputGrab::~InputGrab() {
 }
 
 void InputGrab::TryGrab() {
-  // Events still go to the saver's own windows as they normally would (owner events): the saver
-  // window's handlers, and an error box of ours, work as without the grab.
-  if (!keyboard_) {
-    keyboard_ = XGrabKeyboard(display_, window_, True, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-                GrabSuccess;
-  }
-  if (!pointer_) {
-    constexpr unsigned int kPointerEvents =
-        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
-    pointer_ = XGrabPointer(display_, window_, True, kPointerEvents, GrabModeAsync, GrabModeAsync,
-                            None, None, CurrentTime) == GrabSuccess;
-  }
+  GrabInput(display_, window_, keyboard_, pointer_);
   if (keyboard_ && pointer_) {
     retry_.stop();
   } else if (!retry_.isActive()) {

@@ -4,3 +4,16 @@ start_saver saver /s
 kill "$HK_XVFB_PID"
 expect_exit "$saver" 0 10
 case "$(stderr_of "$saver")" in *"X display is gone"*) ;; *) fail "stderr: $(stderr_of "$saver")" ;; esac
+
+# The same when the server goes just after the first picture, while the program may still be
+# starting Qt: the saver is held as soon as its window shows, the server ended, the saver let go.
+note "the server goes just after the first picture"
+start_xvfb "$HK_WORK/xvfb-second.log" 640x480x24 || fail "no second X server"
+hk_start saver /s
+xp await TDesktopWindow 100 100 000000 10 >/dev/null || fail "no first picture"
+kill -STOP "$saver"
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null
+kill -CONT "$saver"
+expect_exit "$saver" 0 10
+case "$(stderr_of "$saver")" in *"X display is gone"*) ;; *) fail "stderr: $(stderr_of "$saver")" ;; esac

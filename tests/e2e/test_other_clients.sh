@@ -79,6 +79,17 @@ for case in "1|a|none" "0|a b Return|click"; do
   assert_eq 0 "$(key_count "$typing_pid")" "keys received by the other client (StopOnKey=$stop)"
   wait_until 5 grabs_are "keyboard=free pointer=free" || fail "input still held: $(xp grabs)"
 done
+# A key typed the moment the first picture shows, before the saver handles any input, is the
+# saver's too: the saver is held as soon as its window shows, the key typed, the saver let go.
+settings BackState=3 StopOnKey=1
+hk_start saver /s
+xp await TDesktopWindow 100 100 000000 10 >/dev/null || fail "no first picture"
+kill -STOP "$saver"
+xdotool windowfocus --sync "$typing" 2>/dev/null
+key a
+kill -CONT "$saver"
+expect_exit "$saver" 0
+assert_eq 0 "$(key_count "$typing_pid")" "keys received by the other client at the first picture"
 # Once the saver has gone, typing reaches the focused client again.
 xdotool windowfocus --sync "$typing" 2>/dev/null
 key a
