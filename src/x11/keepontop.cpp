@@ -83,6 +83,9 @@ KeepOnTop::KeepOnTop(unsigned long window, std::function<bool()> ours_cover)
         if (restacked_ && !raise_timer_.isActive()) raise_timer_.start();
         restacked_ = false;
       });
+  // A window may have come over ours before this watch began (the full-screen saver's first
+  // picture is up before the event loop runs): a first look.
+  raise_timer_.start();
 }
 
 KeepOnTop::~KeepOnTop() = default;

@@ -27,3 +27,18 @@ expect_exit "$saver" 0
 assert_eq "" "$(xp class TDesktopWindow)" "saver windows after the end"
 move 320 220
 assert_eq visible "$(xp cursor)" "pointer after the saver"
+
+# A window mapped the moment the first picture shows, before the saver handles any event, goes
+# under it too: the saver is held as soon as its picture shows, the window mapped, the saver let go.
+note "a window mapped at the first picture"
+settings StopOnMouseMove=0 BackState=3
+hk_start saver /s
+xp await TDesktopWindow 100 100 000000 10 >/dev/null || fail "no first picture"
+id=$(viewable_of_class TDesktopWindow)
+kill -STOP "$saver"
+start_host early 60 60 200 150
+wait_until 5 top_is "$early" || fail "the window did not come up above the saver"
+kill -CONT "$saver"
+wait_until 5 top_is "$id" || fail "a window mapped at the first picture stays above: top is $(xp top)"
+key a
+expect_exit "$saver" 0
