@@ -151,8 +151,8 @@ class QtRun final : public QtPart {
     return code;
   }
 
-  int Run(const StartUp& run, const std::string& first_argument, const std::string& second_argument,
-          Display*) override {
+  int Run(const StartUp& run, const std::string& first_argument,
+          const std::string& second_argument) override {
     Start();
     switch (run.mode) {
       case Mode::Settings:

@@ -73,7 +73,7 @@ int RunProgram(int argc, char** argv) {
   // Declared first, gone last: the saver's screen shows its errors through it to the end.
   QtPartLoader qt(argc, argv);
   try {
-    if (run.mode != Mode::Saver) return qt().Run(run, arg(1), arg(2), display.get());
+    if (run.mode != Mode::Saver) return qt().Run(run, arg(1), arg(2));
     // One full-screen saver per screen, even for starts at the same instant: the claim is taken
     // before the window exists, and a start that finds it taken ends as if it had found the
     // window.
@@ -87,7 +87,7 @@ int RunProgram(int argc, char** argv) {
         return qt().RunSaver(*screen);
       }
     }
-    return qt().Run(run, arg(1), arg(2), display.get());
+    return qt().Run(run, arg(1), arg(2));
   } catch (const std::exception& error) {
     qt().ReportFatalError(error);
     return 1;

@@ -9,8 +9,6 @@
 
 #include "cmdline.h"
 
-typedef struct _XDisplay Display;
-
 namespace hoverkin {
 
 class SaverScreen;
@@ -28,11 +26,10 @@ class QtPart {
   // The full-screen saver whose first picture is up: its events and frames on Qt's event loop
   // until it closes. Returns the exit code.
   virtual int RunSaver(SaverScreen& screen) = 0;
-  // Every other run of `run.mode` in Qt's windows. `display` is the program's first connection;
-  // for the full-screen saver, the claim on the screen is held on it already. Returns the exit
-  // code.
+  // Every other run of `run.mode` in Qt's windows (for the full-screen saver, the caller holds the
+  // claim on the screen already). Returns the exit code.
   virtual int Run(const StartUp& run, const std::string& first_argument,
-                  const std::string& second_argument, Display* display) = 0;
+                  const std::string& second_argument) = 0;
 };
 
 // Loads the module beside the program (in the build) or where the package installs it, on the
