@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "null_host.h"
 
 namespace {
@@ -50,7 +50,7 @@ void BM_Frame(benchmark::State& state) {
   NullHost host(w, h);
   SystemRandom random(42);
   ClockStub ticks;
-  TDesktopWindow window(host, random, ticks, "", 0, "/s");
+  TDesktopWindow window(host, random, ticks, "", RunMode::FullScreen);
   window.Speed = 0;
   window.SpeedGear = 5;  // small steps: long flights, so most slots are in the air
   window.IconList = std::make_unique<TImageList>();

@@ -2,7 +2,7 @@
 // the settings read, the backdrop at full screen size and the built-in icon list.
 #include <benchmark/benchmark.h>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "null_host.h"
 
 namespace hoverkin {
@@ -15,7 +15,7 @@ void BM_StartUp(benchmark::State& state) {
   SystemRandom random;
   ClockStub ticks;
   for (auto _ : state) {
-    TDesktopWindow window(host, random, ticks, "/nonexistent/Hoverkin.INI", 0, "/s");
+    TDesktopWindow window(host, random, ticks, "/nonexistent/Hoverkin.INI", RunMode::FullScreen);
     window.FormCreate();  // defaults: dim backdrop, built-in icons only
     window.FormShow();
     bool done = true;

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Desktop.h"
+#include "desktop.h"
 
 namespace hoverkin {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program and its tests into build-win/ with MinGW-w64 (the program is
-# build-win/src/win32/hoverkin.scr), with warnings as errors. Extra arguments go to cmake's
+# build-win/src/program_windows/hoverkin.scr), with warnings as errors. Extra arguments go to cmake's
 # configure step. HOVERKIN_JOBS limits the jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config clang-format  # build
+  cmake ninja-build g++ pkg-config clang-format ccache  # build
   clang libclang-rt-14-dev                    # libFuzzer targets
   dpkg-dev zlib1g-dev                         # libpng's source, built for fuzz and Windows
   qt6-base-dev libx11-dev libxext-dev libxss-dev libxrandr-dev libxcb1-dev libxfixes-dev libpng-dev
@@ -17,6 +17,8 @@ PACKAGES=(
   dpkg-dev file lintian man-db                # the Debian package: cpack's shlibdeps, its checks
   g++-mingw-w64-x86-64 libz-mingw-w64-dev     # the Windows build...
   wine wine64                                 # ...run under Wine
+  libwayland-dev libwayland-bin wayland-protocols  # the Wayland saver
+  sway swayidle grim qt6-wayland              # ...tested under a headless sway
 )
 
 missing=()

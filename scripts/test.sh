@@ -61,8 +61,8 @@ rm -rf "$WINEPREFIX"
 wineboot -i >/dev/null 2>&1 || true
 ctest --test-dir build-win --output-on-failure || status=1
 echo "== Windows program under Wine"
-HK_SCR=$PWD/build-win/src/win32/hoverkin.scr HK_PREVIEWHOST=$PWD/build-win/tests/win32/previewhost.exe \
+HK_SCR=$PWD/build-win/src/program_windows/hoverkin.scr HK_PREVIEWHOST=$PWD/build-win/tests/windows/previewhost.exe \
   HK_XPROBE=$PWD/build/tests/e2e/xprobe HK_ARTIFACTS=$PWD/build-win \
-  bash tests/win32/e2e.sh || status=1
+  bash tests/windows/e2e.sh || status=1
 wineserver -k 2>/dev/null || true
 exit $status

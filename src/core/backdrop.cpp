@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "resources.h"
 
 namespace hoverkin {

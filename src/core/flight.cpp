@@ -2,7 +2,7 @@
 // line, launched at random from one of the four edges.
 #include <algorithm>
 
-#include "Desktop.h"
+#include "desktop.h"
 
 namespace hoverkin {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "Desktop.h"
+#include "desktop.h"
 
 namespace hoverkin {
 

@@ -1,8 +1,8 @@
 // The icon list of the saver window: the built-in icons, then the icon files the settings ask for.
 #include "iconcollection.h"
 
-#include "Desktop.h"
 #include "cmdline.h"
+#include "desktop.h"
 #include "drive.h"
 #include "findfile.h"
 #include "ico.h"
@@ -105,7 +105,7 @@ void AddIconFiles(TImageList& list, const std::vector<std::string>& paths,
 }
 
 void TDesktopWindow::BuildIconList() {
-  const bool preview = IsPreviewArgument(first_argument_);
+  const bool preview = rules_.builtin_icons_only;
   const int size = kIconSize * scale_;
   IconList = std::make_unique<TImageList>();
   IconList->SetWidth(size);

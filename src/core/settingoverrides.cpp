@@ -1,5 +1,5 @@
 // Settings from the command line: each replaces, for one run, the value the settings file gave.
-#include "Desktop.h"
+#include "desktop.h"
 
 namespace hoverkin {
 
@@ -15,6 +15,7 @@ void TDesktopWindow::ApplySettingOverrides(std::span<const SettingOverride> over
     if (o.key == "BackState") BackState = o.number;
     if (o.key == "Footmark") Footmark = o.number;
   }
+  if (!rules_.user_stops) StopOnKey = StopOnMouseMove = StopOnMouseClick = false;
 }
 
 }  // namespace hoverkin

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The core stays free of the platforms: no file in it includes a Qt, X11, xcb or Win32 header,
-# except that the Windows implementations of its services, in its win32/ folder, use Win32.
+# except that the Windows implementations of its services, in its windows/ folder, use Win32.
 # (Not linking them is no proof: the X11 headers sit on the compiler's default include path.)
 #
 #   check_core_includes.sh <core folder>
@@ -22,7 +22,7 @@ if [ ${#sources[@]} -eq 0 ]; then
 fi
 not_win32=()
 for f in "${sources[@]}"; do
-  [[ $f == "$core"/win32/* ]] || not_win32+=("$f")
+  [[ $f == "$core"/windows/* ]] || not_win32+=("$f")
 done
 found=$(
   grep -nHE "$unix_edge" "${sources[@]}"

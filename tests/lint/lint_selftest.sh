@@ -42,16 +42,16 @@ pass|#include <png.h>
 pass|#include "mountinfo.h"
 pass|// <X11/Xlib.h> is the edge's business
 CASES
-# Win32 headers belong to the core's win32/ folder alone; Qt and X11 to no folder of it.
+# Win32 headers belong to the core's windows/ folder alone; Qt and X11 to no folder of it.
 while IFS='|' read -r want folder line; do
   rm -rf "$work/core" && mkdir -p "$work/core/$folder"
   printf '%s\nint x;\n' "$line" >"$work/core/$folder/unit.cpp"
   expect "$want" "core/$folder with '$line'" bash "$here/check_core_includes.sh" "$work/core"
 done <<'CASES'
-pass|win32|#include <windows.h>
-fail|posix|#include <windows.h>
-fail|win32|#include <X11/Xlib.h>
-fail|win32/sub|#include <QWidget>
+pass|windows|#include <windows.h>
+fail|linux|#include <windows.h>
+fail|windows|#include <X11/Xlib.h>
+fail|windows/sub|#include <QWidget>
 CASES
 rm -rf "$work/core" && mkdir "$work/core"
 expect fail "core folder without sources" bash "$here/check_core_includes.sh" "$work/core"

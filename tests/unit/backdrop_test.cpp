@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "fake_host.h"
 
 namespace hoverkin {
@@ -46,8 +46,9 @@ class Backdrop : public ::testing::Test {
 
   // FormCreate with no settings file, then the BackState under test, then FormShow.
   TDesktopWindow& Show(std::int32_t back_state) {
-    window = std::make_unique<TDesktopWindow>(
-        host, random, ticks, ::testing::TempDir() + "/no-such-dir/Hoverkin.INI", 0, "/s");
+    window = std::make_unique<TDesktopWindow>(host, random, ticks,
+                                              ::testing::TempDir() + "/no-such-dir/Hoverkin.INI",
+                                              RunMode::FullScreen);
     window->FormCreate();
     window->BackState = back_state;
     window->FormShow();
@@ -170,7 +171,8 @@ TEST_F(Backdrop, CaptureGoesIntoTheHostsFrameBuffer) {
   target.screen_height = target.height = 8;
   target.screen.SetSize(16, 8);
   target.screen.Fill(0xFF123456u);
-  TDesktopWindow w(target, random, ticks, ::testing::TempDir() + "/none/Hoverkin.INI", 0, "/s");
+  TDesktopWindow w(target, random, ticks, ::testing::TempDir() + "/none/Hoverkin.INI",
+                   RunMode::FullScreen);
   w.FormCreate();
   w.BackState = 0;
   w.FormShow();
@@ -214,8 +216,8 @@ TEST_F(Backdrop, AFrameBufferInAStoreIsMadeThroughTheStore) {
     store_host.screen_width = store_host.width = W;
     store_host.screen_height = store_host.height = H;
     store_host.screen = host.screen;
-    TDesktopWindow w(store_host, random, ticks, ::testing::TempDir() + "/none/Hoverkin.INI", 0,
-                     "/s");
+    TDesktopWindow w(store_host, random, ticks, ::testing::TempDir() + "/none/Hoverkin.INI",
+                     RunMode::FullScreen);
     w.FormCreate();
     w.BackState = back_state;
     w.FormShow();

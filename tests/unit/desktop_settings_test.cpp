@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "fake_host.h"
 #include "temp_folder.h"
 
@@ -28,7 +28,7 @@ class DesktopSettings : public ::testing::Test {
 };
 
 TEST_F(DesktopSettings, NoFileGivesTheDefaults) {
-  TDesktopWindow window(host, random, ticks, path, 0, "/s");
+  TDesktopWindow window(host, random, ticks, path, RunMode::FullScreen);
   window.FrameCount = 5;
   window.FormCreate();
   EXPECT_EQ(window.Speed, 60);
@@ -60,7 +60,7 @@ TEST_F(DesktopSettings, AHandEditedFileIsTakenAsItIsWithoutRangeChecks) {
             "Footmark=$FFFFFFFF\r\n"
             "IconDir=/tmp\r\n"
             "ActivePage=TabSheet1\r\n");
-  TDesktopWindow window(host, random, ticks, path, 0, "/s");
+  TDesktopWindow window(host, random, ticks, path, RunMode::FullScreen);
   window.FormCreate();
   EXPECT_EQ(window.Speed, 150);
   EXPECT_EQ(window.SpeedGear, -3);
@@ -77,7 +77,7 @@ TEST_F(DesktopSettings, AllThreeStopsOffAndBadNumbersFallBackKeyByKey) {
   WriteFile(path,
             "[Hoverkin]\nSpeed=12ms\nSpeedGear=abc\nStopOnKey=0\nStopOnMouseMove=0\n"
             "StopOnMouseClick=0\nIconSelect=\nBackState=0x\nFootmark=1\nIconDir=\n");
-  TDesktopWindow window(host, random, ticks, path, 0, "/s");
+  TDesktopWindow window(host, random, ticks, path, RunMode::FullScreen);
   window.FormCreate();
   EXPECT_EQ(window.Speed, 60);
   EXPECT_EQ(window.SpeedGear, 0);
@@ -91,7 +91,7 @@ TEST_F(DesktopSettings, AllThreeStopsOffAndBadNumbersFallBackKeyByKey) {
 }
 
 TEST_F(DesktopSettings, FullScreenHidesThePointerUntilDestroyed) {
-  TDesktopWindow window(host, random, ticks, path, 0, "/s");
+  TDesktopWindow window(host, random, ticks, path, RunMode::FullScreen);
   window.FormCreate();
   EXPECT_EQ(host.cursor_count, -1);
   window.FormDestroy();
@@ -99,7 +99,7 @@ TEST_F(DesktopSettings, FullScreenHidesThePointerUntilDestroyed) {
 }
 
 TEST_F(DesktopSettings, APreviewLeavesThePointerAlone) {
-  TDesktopWindow window(host, random, ticks, path, 0x1234, "/p");
+  TDesktopWindow window(host, random, ticks, path, RunMode::Preview);
   window.FormCreate();
   EXPECT_EQ(host.cursor_count, 0);
   EXPECT_EQ(window.Speed, 60);  // the settings are read in a preview as well
@@ -109,7 +109,7 @@ TEST_F(DesktopSettings, APreviewLeavesThePointerAlone) {
 
 TEST_F(DesktopSettings, CommandLineSwitchesReplaceTheFileForOneRun) {
   WriteFile(path, "[Hoverkin]\nSpeed=10\nSpeedGear=1\nBackState=3\nIconDir=/old\nFootmark=1\n");
-  TDesktopWindow window(host, random, ticks, path, 0, "--speed");
+  TDesktopWindow window(host, random, ticks, path, RunMode::FullScreen);
   window.FormCreate();
   const std::vector<std::string> args = {
       "--speed",    "80",   "--gear",     "brisk", "--no-stop-on-key", "--icons", "folder",

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "fake_host.h"
 
 namespace hoverkin {
@@ -38,7 +38,7 @@ struct Saver {
   FakeHost host;
   SystemRandom random{0xC0FFEE};
   FakeTicks ticks;
-  TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+  TDesktopWindow window{host, random, ticks, "", RunMode::FullScreen};
   Saver(int w, int h, int scale, const TBitmap& screen) {
     host.width = host.screen_width = w;
     host.height = host.screen_height = h;

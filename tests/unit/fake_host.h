@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Desktop.h"
+#include "desktop.h"
 
 namespace hoverkin::testing {
 

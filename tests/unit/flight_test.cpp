@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "fake_host.h"
 #include "icon_fixtures.h"
 
@@ -41,7 +41,7 @@ class FlightTest : public ::testing::Test {
   FakeHost host;  // 640 x 480
   ScriptedRandom random;
   FakeTicks ticks;
-  TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+  TDesktopWindow window{host, random, ticks, "", RunMode::FullScreen};
 };
 
 TEST_F(FlightTest, LaunchDrawsInTableOrderFromEachEdge) {
@@ -232,7 +232,7 @@ TEST(FlightInvariant, OccupiedSlotsStayInsideEveryWindow) {
       host.height = h;
       SystemRandom random(static_cast<std::uint64_t>(w * 7919 + h + divisor));
       FakeTicks ticks;
-      TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+      TDesktopWindow window{host, random, ticks, "", RunMode::FullScreen};
       window.IconList = testing::SolidIconList(3);
       window.SpeedGear = divisor;
       window.SlotIcon.fill(-1);
@@ -283,7 +283,7 @@ TEST(FlightShow, ShowEmptiesSlotsAndTurnsSpeedGearIntoTheDivisor) {
     FakeHost host;
     ScriptedRandom random;
     FakeTicks ticks;
-    TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+    TDesktopWindow window{host, random, ticks, "", RunMode::FullScreen};
     window.SpeedGear = setting;
     window.SlotIcon.fill(3);
     window.SlotX.fill(5);

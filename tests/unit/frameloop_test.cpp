@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "fake_host.h"
 #include "icon_fixtures.h"
 
@@ -96,7 +96,7 @@ struct TimingFixture {
   ScreenHost host;
   NoLaunchRandom random;
   CountingTicks ticks;
-  TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+  TDesktopWindow window{host, random, ticks, "", RunMode::FullScreen};
   TimingFixture() {
     window.SlotIcon.fill(-1);
     // An event comes every 7 ms: a wait returns then, or when its time is up.
@@ -236,7 +236,7 @@ class FramePixels : public ::testing::Test {
   ScreenHost host;
   ScriptedRandom random;
   FakeTicks ticks;
-  TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+  TDesktopWindow window{host, random, ticks, "", RunMode::FullScreen};
 };
 
 TEST_F(FramePixels, HigherSlotLiesOnTop) {
@@ -309,7 +309,7 @@ TEST(FrameReference, DirtyRectanglesGiveTheWholeBufferPicture) {
     host.reads_late = true;
     SystemRandom random(0x5eed + static_cast<std::uint64_t>(c.back_w));
     FakeTicks ticks;
-    TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+    TDesktopWindow window{host, random, ticks, "", RunMode::FullScreen};
     window.Footmark = c.footmark;
     window.IconList = std::make_unique<TImageList>();
     std::vector<TIcon> icons;
@@ -386,7 +386,7 @@ TEST(FrameReference, ReplacedBitmapsArePresentedWhole) {
     ScreenHost host;
     NoLaunchRandom random;
     FakeTicks ticks;
-    TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+    TDesktopWindow window{host, random, ticks, "", RunMode::FullScreen};
     window.SlotIcon.fill(-1);
     window.BackBitmap = std::make_unique<TBitmap>(Noise(64, 48, 3));
     window.WorkBitmap = std::make_unique<TBitmap>(64, 48);
@@ -451,7 +451,7 @@ TEST(FrameGuards, MissingObjectsAndOddSizesDrawNothingFromNothing) {
     ScreenHost host;
     SystemRandom random(99);
     FakeTicks ticks;
-    TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+    TDesktopWindow window{host, random, ticks, "", RunMode::FullScreen};
     window.IconList = testing::SolidIconList(10);
     window.BackBitmap = std::make_unique<TBitmap>(Noise(640, 480, 5));
     window.WorkBitmap = std::make_unique<TBitmap>(*window.BackBitmap);
@@ -481,7 +481,7 @@ TEST(FrameGuards, TinyWindowDrawsNoRandomNumbers) {
   host.height = 200;
   ScriptedRandom random;
   FakeTicks ticks;
-  TDesktopWindow window{host, random, ticks, "", 0, "/s"};
+  TDesktopWindow window{host, random, ticks, "", RunMode::FullScreen};
   window.IconList = testing::SolidIconList(10);
   window.SlotIcon.fill(-1);
   bool done = true;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "fake_host.h"
 #include "temp_folder.h"
 
@@ -37,7 +37,7 @@ TEST(LoadingNotice, ShownAndReleasedAroundTheIconsOutsideAPreview) {
     ScriptedRandom random;
     FakeTicks ticks;
     TDesktopWindow window(host, random, ticks, dir / "Hoverkin.INI",
-                          std::string(c.argument) == "/p" ? 1 : 0, c.argument);
+                          RunModeFromFirstArgument(c.argument));
     window.FormCreate();
     window.IconSelect = c.icon_select;
     window.IconDir = dir.path().string();

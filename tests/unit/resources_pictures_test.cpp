@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Desktop.h"
 #include "bmpinfo.h"
+#include "desktop.h"
 #include "fake_host.h"
 #include "ico.h"
 #include "resources.h"
@@ -76,7 +76,7 @@ TEST(BuiltinIcons, TheSaverWindowHoldsThemAsImageComponents) {
   testing::FakeHost host;
   testing::ScriptedRandom random;
   testing::FakeTicks ticks;
-  TDesktopWindow window(host, random, ticks, "", 0, "/s");
+  TDesktopWindow window(host, random, ticks, "", RunMode::FullScreen);
   for (int i = 0; i < 10; ++i) {
     const std::string name = "Image" + std::to_string(i);
     const TImage* image = window.FindComponent(name);

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "errors.h"
 #include "fake_host.h"
 #include "ico.h"
@@ -149,7 +149,7 @@ class CurrentFolder {
 // A saver window with ten built-in icons of known colours (entry i is colour 0x0000i1).
 struct Saver {
   explicit Saver(const std::string& settings, const std::string& argument = "/s")
-      : window(host, random, ticks, settings, 0, argument) {
+      : window(host, random, ticks, settings, RunModeFromFirstArgument(argument)) {
     TImage* images[] = {&window.Image0, &window.Image1, &window.Image2, &window.Image3,
                         &window.Image4, &window.Image5, &window.Image6, &window.Image7,
                         &window.Image8, &window.Image9};

@@ -19,6 +19,7 @@
 #include "iconcollection.h"
 #include "imagelist.h"
 #include "rtl.h"
+#include "runmode.h"
 
 namespace hoverkin {
 
@@ -83,11 +84,11 @@ inline constexpr int kSlotCount = 10;
 
 class TDesktopWindow {
  public:
-  // `preview_wnd` is PreviewWnd (0 when not previewing); `first_argument` is ParamStr(1), which
-  // the icon collection tests for "/p" and "-p". The built-in icons are loaded from the program's
-  // resources "Image0".."Image9" here, as the form description is.
+  // `mode` decides what the run's kind does (runmode.h): PreviewWnd's test of the pointer and
+  // ParamStr(1)'s tests of the notice and the icons are its rules. The built-in icons are loaded
+  // from the program's resources "Image0".."Image9" here, as the form description is.
   TDesktopWindow(DesktopHost& host, RandomSource& random, TickSource& ticks,
-                 std::string settings_path, std::uint32_t preview_wnd, std::string first_argument);
+                 std::string settings_path, RunMode mode);
   ~TDesktopWindow();
   TDesktopWindow(const TDesktopWindow&) = delete;
   TDesktopWindow& operator=(const TDesktopWindow&) = delete;
@@ -126,7 +127,8 @@ class TDesktopWindow {
   void FormDestroy();
   void FormShow();
 
-  // Settings given on the command line for this run, over those FormCreate read (after it).
+  // Settings given on the command line for this run, over those FormCreate read (after it). A run
+  // whose input is another program's keeps its stop rules off whatever they say.
   void ApplySettingOverrides(std::span<const SettingOverride> overrides);
 
   // The window's size has changed after the show: the backdrop and the frame buffer are made anew
@@ -151,10 +153,14 @@ class TDesktopWindow {
   // The image component of that name ("Image0".."Image9"), or null.
   const TImage* FindComponent(std::string_view name) const;
 
+  RunMode Mode() const { return mode_; }
+
   // The display scale the first show took from the host (1 until then): pixels per logical pixel.
   int Scale() const { return scale_; }
 
  private:
+  friend class FrameDriver;  // runs AppIdle's parts one by one where several forms share a loop
+
   // FormShow's steps, by concern.
   void BuildBackdrop();   // backdrop.cpp
   void ResetSlots();      // flight.cpp
@@ -170,8 +176,8 @@ class TDesktopWindow {
   RandomSource& random_;
   TickSource& ticks_;
   std::string settings_path_;
-  std::uint32_t preview_wnd_;
-  std::string first_argument_;
+  RunMode mode_;
+  RunRules rules_;
   bool cursor_hidden_ = false;
   int scale_ = 1;
 

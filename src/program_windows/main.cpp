@@ -10,8 +10,8 @@
 #include "cmdline.h"
 #include "desktopwindow.h"
 #include "errors.h"
-#include "setparam.h"
 #include "settings.h"
+#include "settingsdialog.h"
 #include "ui.h"
 
 namespace hoverkin::win32 {
@@ -61,10 +61,6 @@ int RunPreview(const Arguments& args) {
   ::GetWindowRect(host, &rect);
   DesktopWindow window({SettingsFilePath(), host, args[1]});
   window.SetBounds(rect.right - rect.left, rect.bottom - rect.top);
-  TDesktopWindow& form = window.Form();
-  form.StopOnKey = false;
-  form.StopOnMouseMove = false;
-  form.StopOnMouseClick = false;
   return window.Run();
 }
 

@@ -17,7 +17,7 @@
 #include <span>
 #include <string>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "rtl.h"
 #include "terminationsignals.h"
 #include "x11windows.h"

@@ -71,8 +71,7 @@ DesktopWindow::DesktopWindow(Options options) : options_(std::move(options)) {
 
   form_ = std::make_unique<TDesktopWindow>(
       *this, random_, ticks_, options_.settings_path,
-      static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(options_.preview_host)),
-      options_.first_argument);
+      options_.preview_host != nullptr ? RunMode::Preview : RunMode::FullScreen);
   Guarded([&] { form_->FormCreate(); });
 }
 

@@ -5,7 +5,7 @@
 # slow); the cases run one after another, since they share the prefix's settings file.
 #
 #   HK_SCR=.../hoverkin.scr HK_PREVIEWHOST=.../previewhost.exe HK_XPROBE=.../xprobe \
-#   WINEPREFIX=... bash tests/win32/e2e.sh
+#   WINEPREFIX=... bash tests/windows/e2e.sh
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 : "${HK_SCR:?}" "${HK_PREVIEWHOST:?}" "${HK_XPROBE:?}" "${WINEPREFIX:?}"

@@ -1,4 +1,4 @@
-// Control ids of the settings dialog's template (hoverkin.rc) and its code (setparam.cpp).
+// Control ids of the settings dialog's template (hoverkin.rc) and its code (settingsdialog.cpp).
 #pragma once
 
 #define IDD_SPOTSET 100

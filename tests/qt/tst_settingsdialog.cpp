@@ -20,8 +20,8 @@
 #include "pagecontrol.h"
 #include "radiogroup.h"
 #include "resources.h"
-#include "setparam.h"
 #include "settings.h"
+#include "settingsdialog.h"
 
 using hoverkin::TSpotSet;
 
@@ -699,4 +699,4 @@ void TestSetParam::Screenshots() {
 }
 
 QTEST_MAIN(TestSetParam)
-#include "tst_setparam.moc"
+#include "tst_settingsdialog.moc"

@@ -34,9 +34,9 @@ std::unique_ptr<SaverScreen> SaverScreen::Create(Options options) {
   screen->presenter_ = X11Presenter::ForWindow(display, screen->window_->Id());
   if (!screen->presenter_) return nullptr;
   screen->server_saver_ = std::make_unique<ServerSaverRefusal>(display);
-  screen->form_ = std::make_unique<TDesktopWindow>(*screen, screen->random_, screen->ticks_,
-                                                   screen->options_.settings_path, 0,
-                                                   screen->options_.first_argument);
+  screen->form_ =
+      std::make_unique<TDesktopWindow>(*screen, screen->random_, screen->ticks_,
+                                       screen->options_.settings_path, RunMode::FullScreen);
   screen->Guarded([&] { screen->form_->FormCreate(); });
   return screen;
 }

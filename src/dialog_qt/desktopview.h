@@ -27,7 +27,7 @@
 #include <span>
 #include <string>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "framewait.h"
 #include "x11windows.h"
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "Desktop.h"
+#include "desktop.h"
 #include "rtl.h"
 
 namespace hoverkin::win32 {

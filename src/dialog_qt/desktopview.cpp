@@ -106,7 +106,9 @@ DesktopView::DesktopView(Options options) : options_(std::move(options)) {
   }
 
   form_ = std::make_unique<TDesktopWindow>(*this, random_, ticks_, options_.settings_path,
-                                           options_.preview_host, options_.first_argument);
+                                           Embedded()     ? RunMode::Embedded
+                                           : Previewing() ? RunMode::Preview
+                                                          : RunMode::FullScreen);
   Guarded([&] { form_->FormCreate(); });
 }
 
@@ -129,9 +131,6 @@ void DesktopView::DrawInHost(HostWatch& host, int w, int h,
                              std::span<const SettingOverride> overrides) {
   SetPixelGeometry(0, 0, w, h);
   form_->ApplySettingOverrides(overrides);
-  form_->StopOnKey = false;
-  form_->StopOnMouseMove = false;
-  form_->StopOnMouseClick = false;
   QObject::connect(&host, &HostWatch::hostDestroyed, this, &DesktopView::Terminate);
 }
 
@@ -233,7 +232,6 @@ void DesktopView::Terminate() {
 }
 
 void DesktopView::ShowLoadingNotice() {
-  if (Embedded()) return;  // a window of its own would lie above the daemon's
   if (!notice_) notice_ = new TfrmLoad();
   notice_->ShowAndPaint();
 }

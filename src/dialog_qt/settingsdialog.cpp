@@ -1,4 +1,4 @@
-#include "setparam.h"
+#include "settingsdialog.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,5 +1,5 @@
 // TDesktopWindow: creation, the show sequence, input and destruction.
-#include "Desktop.h"
+#include "desktop.h"
 
 #include <algorithm>
 
@@ -24,8 +24,7 @@ TImage LoadBuiltinImage(std::string name) {
 }  // namespace
 
 TDesktopWindow::TDesktopWindow(DesktopHost& host, RandomSource& random, TickSource& ticks,
-                               std::string settings_path, std::uint32_t preview_wnd,
-                               std::string first_argument)
+                               std::string settings_path, RunMode mode)
     : Image1(LoadBuiltinImage("Image1")),
       Image2(LoadBuiltinImage("Image2")),
       Image3(LoadBuiltinImage("Image3")),
@@ -40,8 +39,8 @@ TDesktopWindow::TDesktopWindow(DesktopHost& host, RandomSource& random, TickSour
       random_(random),
       ticks_(ticks),
       settings_path_(std::move(settings_path)),
-      preview_wnd_(preview_wnd),
-      first_argument_(std::move(first_argument)) {}
+      mode_(mode),
+      rules_(RulesOf(mode)) {}
 
 TDesktopWindow::~TDesktopWindow() = default;
 
@@ -56,7 +55,7 @@ const TImage* TDesktopWindow::FindComponent(std::string_view name) const {
 void TDesktopWindow::FormCreate() {
   random_.Randomize();
   // Maximising is the platform's part: the host window already covers the screen or its host.
-  if (preview_wnd_ == 0) {
+  if (rules_.hide_cursor) {
     host_.ShowCursor(false);
     cursor_hidden_ = true;
   }
@@ -73,20 +72,21 @@ void TDesktopWindow::FormCreate() {
     Footmark = ReadSetting(ini, kFootmark);
     IconDir = ReadSetting(ini, kIconDir);
   }
+  if (!rules_.user_stops) StopOnKey = StopOnMouseMove = StopOnMouseClick = false;
   FrameCount = 0;
 }
 
 void TDesktopWindow::FormShow() {
   scale_ = std::clamp(host_.DisplayScale(), 1, kMaxDisplayScale);
   BuildBackdrop();
-  const bool preview = IsPreviewArgument(first_argument_);
   // The notice goes up in every full-screen run, as users of the saver know it; a preview has no
-  // room for it.
-  if (!preview) host_.ShowLoadingNotice();
+  // room for it, and a window of its own would lie above a daemon's.
+  const bool notice = rules_.loading_notice;
+  if (notice) host_.ShowLoadingNotice();
   ResetSlots();
   BuildIconList();
   SetStepDivisor();
-  if (!preview) host_.ReleaseLoadingNotice();
+  if (notice) host_.ReleaseLoadingNotice();
 }
 
 void TDesktopWindow::FormClick() {
