@@ -38,4 +38,19 @@ bool IsPathUnder(std::string_view path, std::string_view folder) {
   return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
+std::vector<std::string> ProgramCandidates(std::string_view name, std::string_view search_path) {
+  std::vector<std::string> candidates;
+  for (;;) {
+    const auto end = search_path.find(':');
+    const std::string_view folder = search_path.substr(0, end);
+    if (folder.starts_with('/')) {
+      std::string candidate(folder);
+      if (candidate.back() != '/') candidate.push_back('/');
+      candidates.push_back(candidate.append(name));
+    }
+    if (end == std::string_view::npos) return candidates;
+    search_path.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace hoverkin

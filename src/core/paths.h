@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hoverkin {
 
@@ -21,5 +22,10 @@ std::string NormalFolderPath(const std::string& base, const std::string& path);
 // (or "/a/b/"), "/a/bc" is not. Every absolute path is under "/"; nothing is under "". Compares
 // the text only: no "." or ".." is resolved and no link followed.
 bool IsPathUnder(std::string_view path, std::string_view folder);
+
+// Where a program named `name` may be, in the order a search of `search_path` (a PATH value:
+// folders separated by ":") tries them. Only absolute folders count: an empty or relative entry
+// ("", ".", "bin") would run whatever file of that name the working folder holds.
+std::vector<std::string> ProgramCandidates(std::string_view name, std::string_view search_path);
 
 }  // namespace hoverkin

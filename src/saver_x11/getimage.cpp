@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,29 +11,27 @@
 #include <string_view>
 #include <thread>
 
+#include "paths.h"
+
 namespace hoverkin {
 
 namespace {
 
 constexpr std::string_view kHelperName = "xscreensaver-getimage";
 
+// A file we may run: a folder of that name is searchable (X_OK) but no program.
 bool IsExecutable(const std::string& path) {
-  return access(path.c_str(), X_OK) == 0;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
 
 std::string FindGetImageHelper() {
-  std::string_view path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  while (true) {
-    const auto end = path.find(':');
-    const std::string_view folder = path.substr(0, end);
-    if (!folder.empty()) {
-      const std::string candidate = std::string(folder) + "/" + std::string(kHelperName);
-      if (IsExecutable(candidate)) return candidate;
-    }
-    if (end == std::string_view::npos) break;
-    path.remove_prefix(end + 1);
+  const char* search_path = std::getenv("PATH");
+  for (const std::string& candidate :
+       ProgramCandidates(kHelperName, search_path ? search_path : "")) {
+    if (IsExecutable(candidate)) return candidate;
   }
   for (const char* folder : {"/usr/libexec/xscreensaver", "/usr/lib/xscreensaver"}) {
     const std::string candidate = std::string(folder) + "/" + std::string(kHelperName);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace hoverkin {
 namespace {
 
@@ -33,6 +36,30 @@ TEST(IsPathUnder, ComparesWholeNames) {
   for (const auto& c : cases) {
     EXPECT_EQ(IsPathUnder(c.path, c.folder), c.under)
         << "path '" << c.path << "' folder '" << c.folder << "'";
+  }
+}
+
+// A PATH with relative entries ("", ".", "bin") must never lead to a program in the working
+// folder: only absolute folders are searched, in their order.
+TEST(ProgramCandidates, TakesOnlyAbsoluteFoldersInOrder) {
+  using List = std::vector<std::string>;
+  const struct {
+    const char* path;
+    List want;
+  } cases[] = {
+      {"/usr/local/bin:/usr/bin", {"/usr/local/bin/helper", "/usr/bin/helper"}},
+      {".:/usr/bin", {"/usr/bin/helper"}},
+      {":/usr/bin", {"/usr/bin/helper"}},  // an empty entry means the working folder
+      {"/usr/bin:", {"/usr/bin/helper"}},  // so does a trailing one
+      {"/usr/bin::/bin", {"/usr/bin/helper", "/bin/helper"}},
+      {"bin:./x:../y:~/z:/opt/x/", {"/opt/x/helper"}},  // relative and unexpanded entries
+      {"/", {"/helper"}},
+      {"", {}},
+      {":", {}},
+      {".", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProgramCandidates("helper", c.path), c.want) << "PATH '" << c.path << "'";
   }
 }
 
