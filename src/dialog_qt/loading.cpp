@@ -10,7 +10,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "noticetext.h"
+#include "noticepicture.h"
 #include "x11display.h"
 
 namespace hoverkin {
@@ -43,10 +43,12 @@ class NoticeLabel : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    const auto pixels = NoticeTextPixels();
-    const QImage picture(reinterpret_cast<const uchar*>(pixels.data()), kNoticeTextWidth,
-                         kNoticeTextHeight, QImage::Format_ARGB32_Premultiplied);
-    QPainter(this).drawImage(0, 0, picture);
+    const TBitmap notice = NoticePicture();
+    const QImage picture(reinterpret_cast<const uchar*>(notice.Bits()), notice.Width(),
+                         notice.Height(), notice.Width() * 4, QImage::Format_RGB32);
+    QPainter(this).drawImage(
+        QPoint(0, 0), picture,
+        QRect(kNoticeFrameWidth + 36, kNoticeFrameWidth + 32, kNoticeTextWidth, kNoticeTextHeight));
   }
 };
 

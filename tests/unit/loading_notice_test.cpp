@@ -5,6 +5,7 @@
 
 #include "desktop.h"
 #include "fake_host.h"
+#include "noticepicture.h"
 #include "temp_folder.h"
 
 namespace hoverkin {
@@ -47,6 +48,34 @@ TEST(LoadingNotice, ShownAndReleasedAroundTheIconsOutsideAPreview) {
     ASSERT_TRUE(window.IconList);
     EXPECT_EQ(window.IconList->Count(), 10);
   }
+}
+
+// The picture every saver edge shows: white inside a raised frame, the text's ink inside the
+// label's box and nowhere else in the client area.
+TEST(LoadingNotice, PictureIsTheFormsPainting) {
+  const TBitmap picture = NoticePicture();
+  constexpr int f = kNoticeFrameWidth;
+  ASSERT_EQ(picture.Width(), kNoticeClientWidth + 2 * f);
+  ASSERT_EQ(picture.Height(), kNoticeClientHeight + 2 * f);
+  const auto grey = [&](int x, int y) {
+    const Pixel p = picture.At(x, y);
+    return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3;
+  };
+  EXPECT_EQ(picture.At(f + 5, f + 5) & kColourBits, kWhite & kColourBits);
+  EXPECT_EQ(picture.At(f + 200, f + 85) & kColourBits, kWhite & kColourBits);
+  EXPECT_LT(grey(picture.Width() - 1, picture.Height() - 1), grey(1, 1));  // raised
+  const TRect label{f + 36, f + 32, f + 36 + kNoticeTextWidth, f + 32 + kNoticeTextHeight};
+  int ink = 0, ink_outside = 0;
+  for (int y = f; y < f + kNoticeClientHeight; ++y) {
+    for (int x = f; x < f + kNoticeClientWidth; ++x) {
+      if (grey(x, y) >= 64) continue;
+      const bool inside = x >= label.Left && x < label.Right && y >= label.Top && y < label.Bottom;
+      ++(inside ? ink : ink_outside);
+    }
+  }
+  // Five bold 27-pixel glyphs cover a good part of the label's box.
+  EXPECT_GT(ink, kNoticeTextWidth * kNoticeTextHeight / 5);
+  EXPECT_EQ(ink_outside, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "noticepicture.h"
 
-#include "noticetext.h"
+#include <cstdint>
+
+#include "resources.h"
 
 namespace hoverkin {
 
@@ -24,12 +26,20 @@ TBitmap NoticePicture() {
   };
   bevel(0, kFace, kDark);
   bevel(1, kLight, kShadow);
-  // The text, premultiplied, over the white client area.
-  const auto text = NoticeTextPixels();
+  // The text, premultiplied, over the white client area; none where the resource is not whole.
+  const auto bytes = FindResource("NoticeText");
+  if (bytes.size() != static_cast<std::size_t>(kNoticeTextWidth) * kNoticeTextHeight * 4) {
+    return picture;
+  }
+  const auto text = [&bytes](std::size_t i) {
+    const std::uint8_t* b = bytes.data() + i * 4;  // little-endian words
+    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+           std::uint32_t{b[3]} << 24;
+  };
   const int x0 = kFrame + 36, y0 = kFrame + 32;
   for (int y = 0; y < kNoticeTextHeight && y0 + y < h; ++y) {
     for (int x = 0; x < kNoticeTextWidth && x0 + x < w; ++x) {
-      const std::uint32_t t = text[static_cast<std::size_t>(y) * kNoticeTextWidth + x];
+      const std::uint32_t t = text(static_cast<std::size_t>(y) * kNoticeTextWidth + x);
       const std::uint32_t clear = 255 - (t >> 24);
       Pixel out = 0xFF000000;
       for (int shift = 0; shift <= 16; shift += 8) {
