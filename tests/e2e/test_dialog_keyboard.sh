@@ -37,6 +37,15 @@ for where in "no window manager" "openbox"; do
   assert_eq TabSheet5 "$(value_of ActivePage)" "the page chosen with Left ($where)"
   assert_eq 2 "$(value_of BackState)" "the item chosen with Down ($where)"
 
+  note "Ctrl+Tab, Ctrl+Shift+Tab and Ctrl+PgDn step the pages with the focus on OK ($where)"
+  rm -f "$ini"
+  open_dialog
+  # From the about page (the last): スピード, 終わり方, back to スピード, on to 終わり方; OK keeps
+  # the focus, so Enter presses it.
+  key ctrl+Tab ctrl+Tab ctrl+shift+Tab ctrl+Next Return
+  expect_exit "$dialog" 0 5
+  assert_eq TabSheet3 "$(value_of ActivePage)" "the page after the steps ($where)"
+
   note "the speed bar: Up and PageUp toward 速い, Down and PageDown toward 遅い ($where)"
   settings Speed=50 ActivePage=TabSheet1
   open_dialog

@@ -86,6 +86,8 @@ class TestSetParam : public QObject {
   void ControlRangesAreTheSettingsTables();
   void TabVisitsTheControlsInTheirOrder_data();
   void TabVisitsTheControlsInTheirOrder();
+  void CtrlTabStepsThePagesFromEveryControl_data();
+  void CtrlTabStepsThePagesFromEveryControl();
   void FirstRunShowsDefaultsAndOkWritesTheTenKeys();
   void LoadedValuesAreLimitedAndSavedLimited_data();
   void LoadedValuesAreLimitedAndSavedLimited();
@@ -281,6 +283,74 @@ void TestSetParam::TabVisitsTheControlsInTheirOrder() {
   QStringList back = stops + QStringList{"OkButton"};
   std::reverse(back.begin() + 1, back.end() - 1);
   QCOMPARE(walk(Qt::Key_Backtab), back);
+}
+
+void TestSetParam::CtrlTabStepsThePagesFromEveryControl_data() {
+  QTest::addColumn<QString>("page");     // shown at first
+  QTest::addColumn<QString>("focused");  // the control holding the focus
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QString>("next");  // the page shown after the key
+  const int ctrl = Qt::ControlModifier;
+  const int ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
+  // X delivers Ctrl+Shift+Tab as Backtab with both modifiers.
+  QTest::newRow("OK, Ctrl+Tab, round from the last page")
+      << "TabSheet4"
+      << "OkButton" << int(Qt::Key_Tab) << ctrl << "TabSheet1";
+  QTest::newRow("OK, Ctrl+Shift+Tab")
+      << "TabSheet4"
+      << "OkButton" << int(Qt::Key_Backtab) << ctrl_shift << "TabSheet5";
+  QTest::newRow("Cancel, Ctrl+Tab") << "TabSheet1"
+                                    << "BitBtn1" << int(Qt::Key_Tab) << ctrl << "TabSheet3";
+  QTest::newRow("the tabs, Ctrl+PgDn")
+      << "TabSheet3"
+      << "PageControl1" << int(Qt::Key_PageDown) << ctrl << "TabSheet2";
+  QTest::newRow("the speed bar, Ctrl+PgUp, round from the first page")
+      << "TabSheet1"
+      << "SpeedSet" << int(Qt::Key_PageUp) << ctrl << "TabSheet4";
+  QTest::newRow("a check box, Ctrl+Shift+Tab")
+      << "TabSheet3"
+      << "CheckMouseMove" << int(Qt::Key_Backtab) << ctrl_shift << "TabSheet1";
+  QTest::newRow("the drive box, Ctrl+Tab")
+      << "TabSheet2"
+      << "DriveComboBox1" << int(Qt::Key_Tab) << ctrl << "TabSheet5";
+  QTest::newRow("the folder list, Ctrl+Shift+Tab")
+      << "TabSheet2"
+      << "DirectoryListBox1" << int(Qt::Key_Backtab) << ctrl_shift << "TabSheet3";
+  QTest::newRow("a radio button, Ctrl+Tab")
+      << "TabSheet5"
+      << "Footmark" << int(Qt::Key_Tab) << ctrl << "TabSheet4";
+}
+
+// The page keys work wherever the focus is, the buttons beside the pages included (where the
+// dialog opens), and the control holding the focus does not take them for itself. A control of
+// the page that went hands the focus to the tabs; the buttons keep it.
+void TestSetParam::CtrlTabStepsThePagesFromEveryControl() {
+  QFETCH(QString, page);
+  QFETCH(QString, focused);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(QString, next);
+  SettingsFile file;
+  file.Write("[Hoverkin]\nSpeed=50\nIconSelect=1\nFootmark=1\nActivePage=" + page.toLatin1() +
+             "\n");
+  TSpotSet dialog(file.Path());
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  auto* widget = qobject_cast<QWidget*>(dialog.FindComponent(focused));
+  QVERIFY(widget);
+  if (auto* group = qobject_cast<hoverkin::TRadioGroup*>(widget)) {
+    widget = group->Button(group->ItemIndex());
+  }
+  widget->setFocus(Qt::TabFocusReason);
+  QCOMPARE(QApplication::focusWidget(), widget);
+  const int speed = dialog.SpeedSet->value();
+
+  QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(dialog.PageControl1->ActivePage()->objectName(), next);
+  QCOMPARE(dialog.SpeedSet->value(), speed);
+  const bool on_a_page = dialog.PageControl1->isAncestorOf(widget);
+  QCOMPARE(QApplication::focusWidget(), on_a_page ? dialog.PageControl1 : widget);
 }
 
 void TestSetParam::FirstRunShowsDefaultsAndOkWritesTheTenKeys() {

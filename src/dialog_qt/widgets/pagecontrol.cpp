@@ -4,10 +4,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
 #include <algorithm>
+#include <utility>
 
 #include "formscale.h"
 
@@ -22,8 +24,21 @@ TTabSheet::~TTabSheet() {
   if (owner_) owner_->RemovePage(this);
 }
 
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp step through the pages from any control of
+// the window, as a property sheet does. They are shortcuts of the window, not keys of this
+// control: a key press goes to the focused control and up through its parents only, so a button
+// beside the pages would never pass it here, and the track bar would take Ctrl+PgUp itself.
 TPageControl::TPageControl(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
+  const std::pair<QKeyCombination, int> steps[] = {{Qt::CTRL | Qt::Key_Tab, 1},
+                                                   {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+                                                   {Qt::CTRL | Qt::Key_PageDown, 1},
+                                                   {Qt::CTRL | Qt::Key_PageUp, -1}};
+  for (const auto& [keys, step] : steps) {
+    auto* shortcut = new QShortcut(QKeySequence(keys), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, step = step] { StepPage(step); });
+  }
 }
 
 // The pages go with the control's children; they must not call back into it then.
@@ -69,6 +84,12 @@ void TPageControl::SetActivePage(TTabSheet* page) {
   if (had_focus) setFocus(Qt::OtherFocusReason);
   update();
   emit Change();
+}
+
+void TPageControl::StepPage(int step) {
+  const int count = PageCount();
+  if (count == 0) return;
+  SetActivePage(Page(((IndexOf(active_) + step) % count + count) % count));
 }
 
 QRect TPageControl::TabRect(int index) const {
@@ -202,22 +223,14 @@ void TPageControl::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
-// Left and right move between the tabs while the control has the focus; Ctrl+Tab, Ctrl+Shift+Tab,
-// Ctrl+PgDn and Ctrl+PgUp cycle through the pages from anywhere inside them.
+// Left and right move between the tabs while the control has the focus.
 void TPageControl::keyPressEvent(QKeyEvent* event) {
   const int count = PageCount();
   const int active = IndexOf(active_);
-  if (count == 0) return QWidget::keyPressEvent(event);
   int target = -1;
-  const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_PageDown)) {
-    target = (active + 1) % count;
-  } else if (ctrl && (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_PageUp)) {
-    target = (active + count - 1) % count;
-  } else if (hasFocus() && event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Left) {
-    target = std::max(active - 1, 0);
-  } else if (hasFocus() && event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Right) {
-    target = std::min(active + 1, count - 1);
+  if (count > 0 && hasFocus() && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Left) target = std::max(active - 1, 0);
+    if (event->key() == Qt::Key_Right) target = std::min(active + 1, count - 1);
   }
   if (target < 0) return QWidget::keyPressEvent(event);
   SetActivePage(Page(target));

@@ -45,6 +45,8 @@ class TPageControl : public QWidget {
   TTabSheet* ActivePage() const { return active_; }
   // Shows `page` and selects its tab. A page of another control, or null, changes nothing.
   void SetActivePage(TTabSheet* page);
+  // Shows the page `step` places after the one shown (before it when negative), round the ends.
+  void StepPage(int step);
 
   // The tab rows as they stand, top to bottom, each the page indices left to right; the last row
   // touches the pages.
