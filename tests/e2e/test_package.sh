@@ -19,6 +19,20 @@ for lib in libqt6widgets6 libqt6gui6 libx11-6 libxss1 libpng16-16 libc6; do
   case "$depends" in *"$lib "* | *"$lib,"* | *"$lib") ;; *) fail "no dependency on $lib: $depends" ;; esac
 done
 
+note "maintainer and licence"
+# The Maintainer field is the build's HOVERKIN_PACKAGE_MAINTAINER, which a packager sets.
+maintainer=$(sed -n 's/^HOVERKIN_PACKAGE_MAINTAINER:[A-Z]*=//p' "$HK_BUILD/CMakeCache.txt")
+[ -n "$maintainer" ] || fail "no HOVERKIN_PACKAGE_MAINTAINER in the build's cache"
+assert_eq "$maintainer" "$(dpkg-deb -f "$deb" Maintainer)" "the package's Maintainer"
+copyright=$HK_WORK/copyright
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/hoverkin/copyright >"$copyright" ||
+  fail "no copyright file in the package"
+# The whole tree's paragraph names the licence of LICENSE at the top of the source.
+assert_eq "Files: *|License: Expat" \
+  "$(awk '/^Files: \*$/ {p = 1; print; next} p && /^License:/ {print; exit}' "$copyright" | paste -sd'|')" \
+  "the licence of the package's files"
+grep -q '^ Permission is hereby granted, free of charge' "$copyright" || fail "no Expat licence text"
+
 if command -v lintian >/dev/null; then
   note "lintian"
   lintian "$deb" >"$HK_WORK/lintian.log" 2>&1
