@@ -145,7 +145,11 @@ void TSpotSet::CreateComponents(const std::vector<std::string>& drives) {
   DriveComboBox1->setGeometry(s.Rect(16, 80, 265, 21));
   DirectoryListBox1 =
       Component(new TDirectoryListBox(drives, start_folder, TabSheet2), "DirectoryListBox1");
-  DirectoryListBox1->setGeometry(s.Rect(16, 100, 265, 129));
+  // The form's list would reach 4 pixels below the page, which sits under two rows of tabs: it
+  // ends a margin above the page's bottom instead, its border in sight.
+  const int page_height = PageControl1->PageRect().height();
+  DirectoryListBox1->setGeometry(s(16), s(100), s(265),
+                                 std::min(s(129), page_height - s(100) - s(8)));
   DirectoryListBox1->SetItemHeight(s(16));
   DirectoryListBox1->setIconSize(QSize(s(16), s(16)));
 
@@ -191,6 +195,14 @@ void TSpotSet::CreateComponents(const std::vector<std::string>& drives) {
   Label10 = label(Panel2, "Label10", "企画：ホバーキン開発チーム", 56, 152);
   Label11 = label(Panel2, "Label11", "デザイン：ホバーキン開発チーム", 56, 176);
 
+  // The form lets the check boxes reach 2 pixels past their page's right edge: nothing on a page
+  // may be cut off by it.
+  for (int i = 0; i < PageControl1->PageCount(); ++i) {
+    TTabSheet* page = PageControl1->Page(i);
+    for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      control->setGeometry(control->geometry() & QRect(QPoint(0, 0), page->size()));
+    }
+  }
   PageControl1->SetActivePage(TabSheet4);
 
   // Tab order: the buttons, then the page control and the controls of its pages.

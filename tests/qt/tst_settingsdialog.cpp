@@ -83,6 +83,7 @@ class TestSetParam : public QObject {
   void initTestCase() { hoverkin::SetApplicationTitle(Utf8("ホバーキン")); }
   void TheFormKeepsItsDesignerNames();
   void ControlsSitWhereTheFormPlacesThem();
+  void EveryControlLiesWithinItsPage();
   void ControlRangesAreTheSettingsTables();
   void TabVisitsTheControlsInTheirOrder_data();
   void TabVisitsTheControlsInTheirOrder();
@@ -164,6 +165,33 @@ void TestSetParam::TheFormKeepsItsDesignerNames() {
 // Left, top, width and height within the parent, at 96 pixels per inch; labels size themselves,
 // so only their place is given (width and height 0).
 // The settings table and the controls agree on what a loaded value is limited to.
+// No control is cut off by the edge of its page (the folder list's bottom border once was).
+void TestSetParam::EveryControlLiesWithinItsPage() {
+  SettingsFile file;
+  file.Write("[Hoverkin]\nIconSelect=1\nActivePage=TabSheet2\n");
+  TSpotSet dialog(file.Path());
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QVERIFY(dialog.DirectoryListBox1->isVisible());
+  const QRect pages = dialog.PageControl1->geometry();
+  QVERIFY(dialog.rect().contains(pages));
+  for (int i = 0; i < dialog.PageControl1->PageCount(); ++i) {
+    hoverkin::TTabSheet* page = dialog.PageControl1->Page(i);
+    QVERIFY(QRect(QPoint(0, 0), pages.size()).contains(page->geometry()));
+    for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QString where = QStringLiteral("%1 on %2: %3,%4 %5x%6 in %7x%8")
+                                .arg(control->objectName(), page->objectName())
+                                .arg(control->x())
+                                .arg(control->y())
+                                .arg(control->width())
+                                .arg(control->height())
+                                .arg(page->width())
+                                .arg(page->height());
+      QVERIFY2(page->rect().contains(control->geometry()), qPrintable(where));
+    }
+  }
+}
+
 void TestSetParam::ControlRangesAreTheSettingsTables() {
   SettingsFile file;
   TSpotSet dialog(file.Path());
@@ -198,12 +226,12 @@ void TestSetParam::ControlsSitWhereTheFormPlacesThem() {
       {"SpeedSet", "TabSheet1", {16, 68, 265, 37}},
       {"SpeedGear", "TabSheet1", {48, 128, 193, 65}},
       {"Label3", "TabSheet3", {10, 12, 0, 0}},
-      {"CheckKey", "TabSheet3", {26, 43, 265, 19}},
-      {"CheckMouseMove", "TabSheet3", {26, 68, 265, 19}},
-      {"CheckMouseClick", "TabSheet3", {26, 93, 265, 19}},
+      {"CheckKey", "TabSheet3", {26, 43, 263, 19}},
+      {"CheckMouseMove", "TabSheet3", {26, 68, 263, 19}},
+      {"CheckMouseClick", "TabSheet3", {26, 93, 263, 19}},
       {"IconSelect", "TabSheet2", {16, 8, 265, 65}},
       {"DriveComboBox1", "TabSheet2", {16, 80, 265, 21}},
-      {"DirectoryListBox1", "TabSheet2", {16, 100, 265, 129}},
+      {"DirectoryListBox1", "TabSheet2", {16, 100, 265, 117}},  // fits the page
       {"BackState", "TabSheet5", {24, 8, 241, 129}},
       {"Footmark", "TabSheet5", {24, 152, 241, 57}},
       {"Panel2", "TabSheet4", {0, 0, 289, 225}},
