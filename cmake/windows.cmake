@@ -2,7 +2,16 @@
 # Debian source package, against Debian's zlib for MinGW) and GoogleTest (/usr/src/googletest).
 set(HOVERKIN_LIBPNG_SOURCE "" CACHE PATH "libpng source tree (scripts/libpng-source.sh fetches it)")
 if(NOT EXISTS "${HOVERKIN_LIBPNG_SOURCE}/png.h")
-  message(FATAL_ERROR "HOVERKIN_LIBPNG_SOURCE must name a libpng source tree")
+  if(HOVERKIN_LIBPNG_SOURCE)
+    set(given "'${HOVERKIN_LIBPNG_SOURCE}' holds no png.h")
+  else()
+    set(given "it is not set")
+  endif()
+  message(FATAL_ERROR
+          "HOVERKIN_LIBPNG_SOURCE must name a libpng source tree, and ${given}. Debian ships no "
+          "libpng for MinGW: scripts/libpng-source.sh FOLDER fetches Debian's source into FOLDER "
+          "and prints the tree to pass as -DHOVERKIN_LIBPNG_SOURCE=...; scripts/build-win.sh "
+          "does both and builds into build-win/.")
 endif()
 find_library(HOVERKIN_ZLIB NAMES libz.a REQUIRED)
 find_path(HOVERKIN_ZLIB_INCLUDE zlib.h REQUIRED)
