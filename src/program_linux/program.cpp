@@ -11,6 +11,7 @@
 #include "saverscreen.h"
 #include "settings.h"
 #include "usage.h"
+#include "waylandsaver.h"
 #include "x11singleinstance.h"
 #include "x11windows.h"
 
@@ -49,6 +50,9 @@ int RunProgram(int argc, char** argv) {
                stdout);
     return 0;
   }
+  // On a Wayland session with the layer shell the full-screen saver is Wayland's; the modes that
+  // draw into X windows have none there without X.
+  if (auto code = RunWaylandSaverIfChosen(run)) return *code;
   // Is a saver window open already? (A daemon's window draws beside it: the daemon decides.)
   // The connection stays open for the run: the saver's claim on the screen is held on it.
   const DisplayConnection display = OpenDisplay();

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The Wayland saver under a real headless sway with two outputs: HEADLESS-1, 640x480 at scale 1,
+# and HEADLESS-2, 800x600 at scale 2 (400x300 logical, right of the first), each with a solid
+# background and a client window of one colour on it. Pixels come from grim, one output at a time;
+# input from wlinput, which holds one virtual keyboard and one virtual pointer for the whole test.
+#
+#   HOVERKIN=build/hoverkin HK_WLINPUT=build/tests/wayland/wlinput \
+#     HK_PPMTOOL=build/tests/wayland/ppmtool bash tests/wayland/test_wayland.sh
+#
+# sway refuses to run as root: as root it runs as "nobody" (it needs only this test's folder);
+# everything else runs as the caller, which the compositor's socket lets in. No DISPLAY is set,
+# so a saver that fell back to X11 could not show anything. Every wait has a timeout.
+set -uo pipefail
+: "${HOVERKIN:?}" "${HK_WLINPUT:?}" "${HK_PPMTOOL:?}"
+for tool in sway swaymsg grim swayidle; do
+  command -v "$tool" >/dev/null || {
+    echo "SKIP: no $tool"
+    exit 77
+  }
+done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+HK_WORK=$(mktemp -d "${TMPDIR:-/tmp}/hoverkin-wayland.XXXXXX")
+export HK_WORK
+chmod 0755 "$HK_WORK"
+export XDG_CONFIG_HOME=$HK_WORK/config
+mkdir -p "$XDG_CONFIG_HOME" "$HK_WORK/home"
+runtime=$HK_WORK/runtime
+mkdir -m 0700 "$runtime"
+as_sway_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_sway_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chown nobody "$runtime" "$HK_WORK/home"
+fi
+unset DISPLAY QT_QPA_PLATFORM HOVERKIN_DISPLAY_SYSTEM HOVERKIN_SCALE WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR=$runtime
+
+# shellcheck source=../e2e/lib.sh
+source "$here/../e2e/lib.sh"
+
+SWAY_PID=""
+cleanup() {
+  if [ -f "$HK_WORK/pids" ]; then
+    while read -r pid; do kill -KILL "$pid" 2>/dev/null; done <"$HK_WORK/pids"
+  fi
+  [ -n "$SWAY_PID" ] && kill "$SWAY_PID" 2>/dev/null && wait "$SWAY_PID" 2>/dev/null
+  rm -rf "$HK_WORK" 2>/dev/null || { sleep 0.2 && rm -rf "$HK_WORK"; }
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# The desktop: a background colour per output, a window of one colour on each.
+cat >"$HK_WORK/sway.conf" <<'EOF'
+xwayland disable
+output HEADLESS-1 mode 640x480 position 0 0 scale 1 bg #204080 solid_color
+output HEADLESS-2 mode 800x600 position 640 0 scale 2 bg #804020 solid_color
+output HEADLESS-3 mode 640x480 position 1040 0 scale 1.5 bg #208040 solid_color
+default_border none
+default_floating_border none
+for_window [app_id="hk-win-1"] floating enable, move absolute position 40 40
+for_window [app_id="hk-win-2"] floating enable, move absolute position 700 50
+EOF
+
+start_sway() {
+  rm -f "$runtime"/wayland-* "$runtime"/sway-ipc.*
+  (
+    cd "$HK_WORK" &&
+      exec "${as_sway_user[@]}" env -i "HOME=$HK_WORK/home" "XDG_RUNTIME_DIR=$runtime" \
+        "PATH=/usr/bin:/bin" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        WLR_HEADLESS_OUTPUTS=2 sway -c "$HK_WORK/sway.conf"
+  ) >"$HK_WORK/sway.log" 2>&1 &
+  SWAY_PID=$!
+  socket_up() { ls "$runtime"/wayland-? >/dev/null 2>&1 && ls "$runtime"/sway-ipc.*.sock >/dev/null 2>&1; }
+  wait_until 10 socket_up || fail "sway did not start: $(tail -5 "$HK_WORK/sway.log")"
+  WAYLAND_DISPLAY=$(basename "$(ls "$runtime"/wayland-? | head -n 1)")
+  SWAYSOCK=$(ls "$runtime"/sway-ipc.*.sock | head -n 1)
+  export WAYLAND_DISPLAY SWAYSOCK
+  both_outputs() { [ "$(swaymsg -t get_outputs | grep -c '"name": "HEADLESS-')" -ge 2 ]; }
+  wait_until 10 both_outputs || fail "sway has not two outputs"
+}
+
+# The input helper: one process for the whole test, commands through a pipe, each answered.
+start_input() {
+  rm -f "$HK_WORK/input.fifo"
+  mkfifo "$HK_WORK/input.fifo"
+  # Read and write: the opening does not wait for the reader.
+  exec {INPUT_FD}<>"$HK_WORK/input.fifo"
+  # (A background command's stdin is /dev/null unless the command itself redirects it.)
+  spawn INPUT_PID bash -c 'exec "$0" <"$1"' "$HK_WLINPUT" "$HK_WORK/input.fifo"
+  wait_until 5 grep -q ready "$HK_WORK/$INPUT_PID.out" || fail "wlinput: $(stderr_of "$INPUT_PID")"
+}
+# input COMMAND...: sends one command and waits for its answer.
+input() {
+  local before
+  before=$(grep -c '^ok' "$HK_WORK/$INPUT_PID.out")
+  echo "$*" >&"$INPUT_FD"
+  answered() { [ "$(grep -c '^ok' "$HK_WORK/$INPUT_PID.out")" -gt "$before" ]; }
+  wait_until 5 answered || fail "wlinput did not do '$*': $(tail -2 "$HK_WORK/$INPUT_PID.out")"
+}
+
+ppm() { "$HK_PPMTOOL" "$@"; }
+# shot OUTPUT FILE
+shot() { grim -t ppm -o "$1" "$2"; }
+field() { # field NAME "a=1 b=2"
+  local f
+  for f in $2; do [ "${f%%=*}" = "$1" ] && echo "${f#*=}"; done
+}
+
+start_sway
+start_input
+input window 200 150 30a050 hk-win-1
+input window 150 100 a03050 hk-win-2
+# The pointer rests on the first output, away from the windows.
+input to 500 400 1040 480
+
+outputs=(HEADLESS-1 HEADLESS-2)
+declare -A scale_of=([HEADLESS-1]=1 [HEADLESS-2]=2)
+desktop_is() { # desktop_is OUTPUT: the output shows its desktop as the test began
+  shot "$1" "$HK_WORK/now.ppm" && [ "$(ppm diff "$HK_WORK/desktop-$1.ppm" "$HK_WORK/now.ppm")" = 0 ]
+}
+windows_up() {
+  shot HEADLESS-1 "$HK_WORK/w1.ppm" && shot HEADLESS-2 "$HK_WORK/w2.ppm" &&
+    [ "$(ppm count "$HK_WORK/w1.ppm" 30a050 40 40 200 150)" = 30000 ] &&
+    [ "$(ppm count "$HK_WORK/w2.ppm" a03050 120 100 300 200)" = 60000 ]
+}
+wait_until 10 windows_up || fail "the client windows did not show"
+for out in "${outputs[@]}"; do shot "$out" "$HK_WORK/desktop-$out.ppm"; done
+# The desktop is what the config made: background and window, nothing else (and the pointer, at
+# 500,400 of the first output).
+assert_eq "$((400 * 300 - 30000))" "$(ppm count "$HK_WORK/desktop-HEADLESS-1.ppm" 204080 0 0 400 300)" \
+  "HEADLESS-1 background"
+cursor_box=(496 396 40 40)
+cursor_pixels=$((40 * 40 - $(ppm count "$HK_WORK/desktop-HEADLESS-1.ppm" 204080 "${cursor_box[@]}")))
+[ "$cursor_pixels" -gt 0 ] || fail "no pointer drawn on HEADLESS-1"
+assert_eq "$((800 * 600 - 60000))" "$(ppm count "$HK_WORK/desktop-HEADLESS-2.ppm" 804020)" \
+  "HEADLESS-2 background"
+
+# shows_look OUTPUT LOOK: the output shows the saver, its desktop made into LOOK wherever no icon
+# flies: at most ten icons of 32 x scale pixels differ, and some do (icons fly).
+shows_look() {
+  local s=${scale_of[$1]} result match total black
+  shot "$1" "$HK_WORK/look.ppm" || return 1
+  result=$(ppm look "$HK_WORK/desktop-$1.ppm" "$HK_WORK/look.ppm" "$2")
+  match=$(field match "$result") total=$(field total "$result") black=$(field black "$result")
+  LAST_LOOK="$1 $2: $result"
+  [ "$match" -lt "$total" ] && [ "$match" -ge $((total - 10 * 32 * s * 32 * s)) ] || return 1
+  # The dot patterns leave some of the desktop and blacken some.
+  case $2 in dim) [ "$black" -gt $((total / 5)) ] && [ "$((match - black))" -gt $((total / 10)) ] ;; esac
+}
+# saver_up PID LOOK: both outputs show the saver in LOOK.
+saver_up() {
+  local out
+  for out in "${outputs[@]}"; do
+    wait_until 10 shows_look "$out" "$2" || fail "not the saver's $2 look on $out ($LAST_LOOK); stderr: $(stderr_of "$1")"
+  done
+}
+desktop_back() {
+  local out
+  for out in "${outputs[@]}"; do
+    wait_until 5 desktop_is "$out" || fail "$out does not show its desktop again"
+  done
+}
+
+note "every look on both outputs, from the desktop each had before, and the desktop back after"
+# BackState | the look
+looks=("0 copy" "1 dim" "2 dim" "3 black" "4 negative")
+for entry in "${looks[@]}"; do
+  read -r state look <<<"$entry"
+  settings "BackState=$state" Speed=50 StopOnKey=1
+  hk_start pid /s
+  saver_up "$pid" "$look"
+  input key 57
+  expect_exit "$pid" 0 5
+  desktop_back
+done
+
+echo "PASS: $(basename "$0")"
