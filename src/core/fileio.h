@@ -32,7 +32,11 @@ std::optional<std::string> ReadRewrittenFile(const std::string& path, std::size_
 // file (on POSIX: its owner's write permission gone, also for root) is refused. False, with the old
 // file as it was, when the old file cannot be read (as ReadRegularFile with `max_bytes`), is
 // read-only, or the new text cannot be written.
+// With Oversized::Replace, an old file larger than `max_bytes` is no reason to fail: `update` gets
+// the empty text, and its result replaces the whole file.
+enum class Oversized { Refuse, Replace };
 bool RewriteFile(const std::string& path, std::size_t max_bytes,
-                 const std::function<std::string(std::string_view old_text)>& update);
+                 const std::function<std::string(std::string_view old_text)>& update,
+                 Oversized oversized = Oversized::Refuse);
 
 }  // namespace hoverkin

@@ -1,6 +1,8 @@
 #include "inifile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "errors.h"
@@ -18,11 +20,32 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+EIniFileError WriteError(const std::string& path, int reason) {
+  return EIniFileError(BaseName(path) + " に書き込めません",
+                       path + ": " + std::generic_category().message(reason));
+}
+
 }  // namespace
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident,
                                  std::string_view default_value) const {
-  if (auto value = GetPrivateProfileString(section, ident, path_, kMaxValueBytes)) return *value;
+  int file_error = 0;
+  if (auto value = GetPrivateProfileString(section, ident, path_, kMaxValueBytes, &file_error)) {
+    return *value;
+  }
+  // Silent defaults would look like lost settings: say once which file was passed over.
+  if (file_error != 0 && !reported_) {
+    reported_ = true;
+    if (file_error == EFBIG) {
+      std::fprintf(stderr,
+                   "hoverkin: settings file %s ignored: larger than %zu bytes, so no settings "
+                   "file; the defaults are used (OK in the settings dialog writes a new one)\n",
+                   path_.c_str(), kMaxProfileBytes);
+    } else {
+      std::fprintf(stderr, "hoverkin: settings file %s cannot be read: %s; the defaults are used\n",
+                   path_.c_str(), std::strerror(file_error));
+    }
+  }
   return std::string(default_value);
 }
 
@@ -38,11 +61,7 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view ident,
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident,
                            std::string_view value) {
-  if (!WritePrivateProfileString(section, ident, value, path_)) {
-    const int reason = errno;
-    throw EIniFileError(BaseName(path_) + " に書き込めません",
-                        path_ + ": " + std::generic_category().message(reason));
-  }
+  if (!WritePrivateProfileString(section, ident, value, path_)) throw WriteError(path_, errno);
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view ident, std::int32_t value) {
@@ -51,6 +70,26 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view ident, st
 
 void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {
   WriteString(section, ident, value ? "1" : "0");
+}
+
+void TIniUpdate::WriteString(std::string_view section, std::string_view ident,
+                             std::string_view value) {
+  writes_.push_back({std::string(section), std::string(ident), std::string(value)});
+}
+
+void TIniUpdate::WriteInteger(std::string_view section, std::string_view ident,
+                              std::int32_t value) {
+  WriteString(section, ident, IntToStr(value));
+}
+
+void TIniUpdate::WriteBool(std::string_view section, std::string_view ident, bool value) {
+  WriteString(section, ident, value ? "1" : "0");
+}
+
+void TIniUpdate::UpdateFile() {
+  if (!WritePrivateProfileStrings(writes_, path_, Oversized::Replace)) {
+    throw WriteError(path_, errno);
+  }
 }
 
 }  // namespace hoverkin

@@ -128,10 +128,6 @@ Location Locate(std::string_view content, std::string_view section, std::string_
   return loc;
 }
 
-// A settings file holds ten short keys; anything this large is not one, and reading it whole on
-// every access would cost unbounded memory and time.
-constexpr std::size_t kMaxFileBytes = 1u << 20;
-
 bool HasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -184,11 +180,27 @@ std::string WithEntry(std::string_view content, std::string_view section, std::s
   return updated;
 }
 
+// Why a write could not be read back as this one key (errno), or 0: a line break would start a
+// new line (a new key or section), "]" would end the section name early, "=" would end the key
+// early, a key starting with ";" or "[" would be a comment or a section header, and a value longer
+// than a read returns would come back cut.
+int RefusalOf(std::string_view section, std::string_view key, std::string_view value) {
+  if (HasLineBreak(section) || section.find(']') != std::string_view::npos || key.empty() ||
+      HasLineBreak(key) || key.find('=') != std::string_view::npos || key.front() == ';' ||
+      key.front() == '[' || HasLineBreak(value)) {
+    return EINVAL;
+  }
+  if (value.size() > kMaxValueBytes) return ENAMETOOLONG;
+  return 0;
+}
+
 }  // namespace
 
 std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
-                                                   const std::string& path, std::size_t max_bytes) {
-  const auto content = ReadRewrittenFile(path, kMaxFileBytes);
+                                                   const std::string& path, std::size_t max_bytes,
+                                                   int* file_error) {
+  const auto content = ReadRewrittenFile(path, kMaxProfileBytes);
+  if (file_error) *file_error = content || errno == ENOENT || errno == ENOTDIR ? 0 : errno;
   if (!content) return std::nullopt;
   const Location loc = Locate(*content, Trim(section), Trim(key));
   if (!loc.key_line) return std::nullopt;
@@ -199,25 +211,31 @@ std::optional<std::string> GetPrivateProfileString(std::string_view section, std
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::string& path) {
-  section = Trim(section);
-  key = Trim(key);
-  // Refuse what could not be read back as this one key: a line break would start a new line (a
-  // new key or section), "]" would end the section name early, "=" would end the key early, and a
-  // key starting with ";" or "[" would be a comment or a section header.
-  if (HasLineBreak(section) || section.find(']') != std::string_view::npos || key.empty() ||
-      HasLineBreak(key) || key.find('=') != std::string_view::npos || key.front() == ';' ||
-      key.front() == '[' || HasLineBreak(value) || path.empty()) {
+  const ProfileWrite write{std::string(section), std::string(key), std::string(value)};
+  return WritePrivateProfileStrings({&write, 1}, path);
+}
+
+bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const std::string& path,
+                                Oversized oversized) {
+  for (const ProfileWrite& w : writes) {
+    if (const int refusal = RefusalOf(Trim(w.section), Trim(w.key), w.value); refusal != 0) {
+      errno = refusal;
+      return false;
+    }
+  }
+  if (path.empty()) {
     errno = EINVAL;
     return false;
   }
-  if (value.size() > kMaxValueBytes) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-
-  return RewriteFile(path, kMaxFileBytes, [&](std::string_view old_text) {
-    return WithEntry(old_text, section, key, value);
-  });
+  return RewriteFile(
+      path, kMaxProfileBytes,
+      [&](std::string_view old_text) {
+        std::string text(old_text);
+        for (const ProfileWrite& w : writes)
+          text = WithEntry(text, Trim(w.section), Trim(w.key), w.value);
+        return text;
+      },
+      oversized);
 }
 
 }  // namespace hoverkin

@@ -26,8 +26,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "fileio.h"
 
 namespace hoverkin {
 
@@ -35,12 +38,23 @@ namespace hoverkin {
 // reads back as it was written.
 inline constexpr std::size_t kMaxValueBytes = 4096;
 
+// The largest file that is read as a settings file: it holds ten short keys.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t{1} << 20;
+
 // The value of `key` in `section` of the file at `path`, cut to its first `max_bytes` bytes;
 // nothing when the file, the section or the key is missing or the file cannot be read. A file of
-// more than 1 MiB is no settings file: it reads as missing, and a write to it is refused.
+// more than kMaxProfileBytes is no settings file: it reads as missing, and a single write to it is
+// refused. `file_error`, when given, is set to why the file itself could not be read (EFBIG for
+// one too large, EACCES, EISDIR...), or to 0 when it was read or is simply missing.
 std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
                                                    const std::string& path,
-                                                   std::size_t max_bytes = kMaxValueBytes);
+                                                   std::size_t max_bytes = kMaxValueBytes,
+                                                   int* file_error = nullptr);
+
+// One key's new value, for WritePrivateProfileStrings.
+struct ProfileWrite {
+  std::string section, key, value;
+};
 
 // Writes `value` for `key` in `section`. Returns false (and leaves the old file as it was) when the
 // new text cannot be written, when the old file is read-only, not writable for us (EACCES) or too
@@ -48,5 +62,14 @@ std::optional<std::string> GetPrivateProfileString(std::string_view section, std
 // longer than a read returns whole (ENAMETOOLONG); errno tells why.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::string& path);
+
+// The writes of `writes`, in their order, as one rewrite: the file is locked once and replaced
+// once, and then holds exactly what WritePrivateProfileString of each in turn would have left.
+// Other writers see all of them or none. When one of them is refused (as WritePrivateProfileString
+// refuses it) or the file cannot be written, nothing is written: false, errno telling why. With
+// Oversized::Replace, a file of more than kMaxProfileBytes is no reason to fail: the writes start
+// from an empty file and replace it.
+bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const std::string& path,
+                                Oversized oversized = Oversized::Refuse);
 
 }  // namespace hoverkin

@@ -35,4 +35,16 @@ void WriteSetting(TIniFile& ini, const StringSetting& key, std::string_view valu
   ini.WriteString(kSettingsSection, key.name, value);
 }
 
+void WriteSetting(TIniUpdate& save, const IntegerSetting& key, std::int32_t value) {
+  save.WriteInteger(kSettingsSection, key.name, value);
+}
+
+void WriteSetting(TIniUpdate& save, const BoolSetting& key, bool value) {
+  save.WriteBool(kSettingsSection, key.name, value);
+}
+
+void WriteSetting(TIniUpdate& save, const StringSetting& key, std::string_view value) {
+  save.WriteString(kSettingsSection, key.name, value);
+}
+
 }  // namespace hoverkin

@@ -146,5 +146,9 @@ std::string ReadSetting(const TIniFile& ini, const StringSetting& key);
 void WriteSetting(TIniFile& ini, const IntegerSetting& key, std::int32_t value);
 void WriteSetting(TIniFile& ini, const BoolSetting& key, bool value);
 void WriteSetting(TIniFile& ini, const StringSetting& key, std::string_view value);
+// The same writes, made part of one save (applied by TIniUpdate::UpdateFile).
+void WriteSetting(TIniUpdate& save, const IntegerSetting& key, std::int32_t value);
+void WriteSetting(TIniUpdate& save, const BoolSetting& key, bool value);
+void WriteSetting(TIniUpdate& save, const StringSetting& key, std::string_view value);
 
 }  // namespace hoverkin

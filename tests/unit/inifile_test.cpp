@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "errors.h"
 #include "file_size_limit.h"
@@ -136,6 +139,83 @@ TEST_F(IniFile, KeysWrittenBeforeAFailureKeepTheirNewValues) {
   EXPECT_TRUE(raised);
   EXPECT_EQ(ReadFile(path), "[Hoverkin]\nSpeed=90\nIconDir=/old\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+}
+
+// One save: the ten writes land together, as they would one by one; a failure anywhere leaves
+// every key as it was and raises the error that names the file.
+TEST_F(IniFile, ASaveWritesItsKeysTogetherOrNotAtAll) {
+  ini.WriteInteger(kSection, "Speed", 45);
+  ini.WriteString(kSection, "IconDir", "/old");
+  const std::string before = ReadFile(path);
+  TIniUpdate save(path);
+  save.WriteInteger(kSection, "Speed", 90);
+  save.WriteBool(kSection, "StopOnKey", false);
+  save.WriteString(kSection, "IconDir", std::string(4000, 'n'));
+  save.WriteInteger(kSection, "BackState", 3);
+  EXPECT_EQ(ReadFile(path), before);  // nothing reaches the file before UpdateFile
+  {
+    FileSizeLimit limit(2048);  // the disk is "full" for the new text
+    try {
+      save.UpdateFile();
+      ADD_FAILURE() << "no error";
+    } catch (const EIniFileError& e) {
+      EXPECT_STREQ(e.what(), "Hoverkin.INI に書き込めません");
+      EXPECT_EQ(e.Reason(), path + ": File too large");
+    }
+  }
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+  save.UpdateFile();
+  EXPECT_EQ(ReadFile(path), "[Hoverkin]\nSpeed=90\nIconDir=" + std::string(4000, 'n') +
+                                "\nStopOnKey=0\nBackState=3\n");
+}
+
+// A settings file that is there but cannot be read reads as missing, and says so on stderr once
+// per sequence of reads (a dialog's or a saver's start), with the file and the reason; a missing
+// file is normal and says nothing. A save replaces a file too large to be one.
+TEST_F(IniFile, AnUnreadableFileIsToldOncePerSequenceOfReads) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+    const char* reason;  // nullptr: nothing on stderr
+  };
+  const Case cases[] = {
+      {"missing", [](const std::string&) {}, nullptr},
+      {"too large",
+       [](const std::string& p) {
+         WriteFile(p, "[Hoverkin]\nSpeed=45\n");
+         std::filesystem::resize_file(p, kMaxProfileBytes + 1);
+       },
+       "larger than 1048576 bytes"},
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+       "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(path);
+    c.make(path);
+    for (int sequence = 0; sequence < 2; ++sequence) {
+      ::testing::internal::CaptureStderr();
+      const TIniFile reader(path);
+      EXPECT_EQ(reader.ReadInteger(kSection, "Speed", 60), 60) << c.what;
+      EXPECT_TRUE(reader.ReadBool(kSection, "StopOnKey", true)) << c.what;
+      EXPECT_EQ(reader.ReadString(kSection, "IconDir", "x"), "x") << c.what;
+      const std::string said = ::testing::internal::GetCapturedStderr();
+      if (c.reason == nullptr) {
+        EXPECT_EQ(said, "") << c.what;
+        continue;
+      }
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << ": " << said;
+      EXPECT_NE(said.find(path), std::string::npos) << said;
+      EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    }
+  }
+  std::filesystem::remove_all(path);
+  WriteFile(path, "[Hoverkin]\nSpeed=45\n");
+  std::filesystem::resize_file(path, kMaxProfileBytes + 1);
+  TIniUpdate save(path);
+  save.WriteInteger(kSection, "Speed", 30);
+  save.UpdateFile();
+  EXPECT_EQ(ReadFile(path), "[Hoverkin]\nSpeed=30\n");
 }
 
 // A folder path of about 400 Japanese characters (1200 bytes) reads back whole.

@@ -13,9 +13,12 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "file_size_limit.h"
+#include "fileio.h"
 #include "ordinary_user.h"
 #include "temp_folder.h"
 
@@ -523,6 +526,184 @@ TEST_F(Profile, WritersAtTheSameTimeLoseNoKey) {
   const std::string text = ReadFile(path);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + kWriters * kKeys);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+}
+
+// The ten writes of one save of the dialog.
+std::vector<ProfileWrite> TenWrites(const std::string& choice, const std::string& folder) {
+  std::vector<ProfileWrite> writes;
+  for (const char* key : {"Speed", "SpeedGear", "StopOnKey", "StopOnMouseMove", "StopOnMouseClick",
+                          "IconSelect", "IconDir", "BackState", "Footmark", "ActivePage"}) {
+    writes.push_back({"Hoverkin", key, std::string(key) == "IconDir" ? folder : choice});
+  }
+  return writes;
+}
+
+// One save leaves exactly the bytes that its writes one by one leave, whatever the file held:
+// same lines, same order, same line ends, a byte-order mark kept.
+TEST_F(Profile, ABatchLeavesTheBytesOfItsWritesOneByOne) {
+  const std::optional<std::string> files[] = {
+      std::nullopt,  // no file yet
+      "",
+      "\xEF\xBB\xBF",
+      "[Hoverkin]\nSpeed=45\nIconDir=/old\n",
+      "\xEF\xBB\xBF[Hoverkin]\r\nFootmark=1\r\nSpeed=45\r\n",
+      "; mine\r\n\r\n[Other]\r\nSpeed=9\r\n",
+      "[other]\nx=1\n[HOVERKIN]\n  speed = 45 ; old\nActivePage=TabSheet1\n\n[Last]\ny=2",
+      "[Hoverkin]\nSpeed=1\nSpeed=2\n[Hoverkin]\nFootmark=3\n",
+      "[Hoverkin]\r\nA=1\r",
+      "[Hoverkin]",
+      "[Hoverkin]\nA=1\r\n;Speed=5\n",
+      "loose line\n",
+  };
+  // Sections other than the dialog's, and a key written twice, go through the same way.
+  std::vector<ProfileWrite> mixed = TenWrites("7", " /a b ");
+  mixed.insert(mixed.begin() + 3, {"Other", "Speed", "3"});
+  mixed.push_back({" hoverkin ", " speed ", "8"});
+  for (const auto& writes : {TenWrites("1", "/home/u/アイコン"), mixed}) {
+    for (const auto& before : files) {
+      const std::string one_by_one = dir / "single.ini";
+      std::filesystem::remove(path);
+      std::filesystem::remove(one_by_one);
+      if (before) {
+        WriteFile(path, *before);
+        WriteFile(one_by_one, *before);
+      }
+      for (const ProfileWrite& w : writes) {
+        ASSERT_TRUE(WritePrivateProfileString(w.section, w.key, w.value, one_by_one));
+      }
+      ASSERT_TRUE(WritePrivateProfileStrings(writes, path)) << before.value_or("(none)");
+      EXPECT_EQ(ReadFile(path), ReadFile(one_by_one)) << before.value_or("(none)");
+    }
+  }
+}
+
+// A write refused for any one key leaves the whole batch unwritten.
+TEST_F(Profile, ABatchWithARefusedWriteWritesNothing) {
+  const std::string before = "[Hoverkin]\nSpeed=45\n";
+  struct Case {
+    ProfileWrite bad;
+    int error;
+  };
+  for (const Case& c :
+       {Case{{"Hoverkin", "IconDir", "/a\nSpeed=0"}, EINVAL},
+        Case{{"Hoverkin", ";Speed", "1"}, EINVAL}, Case{{"Hover]kin", "Speed", "1"}, EINVAL},
+        Case{{"Hoverkin", "IconDir", std::string(kMaxValueBytes + 1, 'x')}, ENAMETOOLONG}}) {
+    WriteFile(path, before);
+    std::vector<ProfileWrite> writes = TenWrites("1", "/tmp");
+    writes.insert(writes.begin() + 6, c.bad);
+    errno = 0;
+    EXPECT_FALSE(WritePrivateProfileStrings(writes, path)) << c.bad.key;
+    EXPECT_EQ(errno, c.error) << c.bad.key;
+    EXPECT_EQ(ReadFile(path), before) << c.bad.key;
+  }
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+}
+
+// A file too large to be a settings file: a single write refuses it, a save that asks for it
+// replaces it with the file its writes give on their own (also where only the file itself is
+// writable).
+TEST_F(Profile, ABatchMayReplaceAFileTooLargeToBeOne) {
+  const auto writes = TenWrites("1", "/tmp");
+  const std::string fresh = dir / "fresh.ini";
+  ASSERT_TRUE(WritePrivateProfileStrings(writes, fresh));
+  const std::string sound = ReadFile(fresh);
+  std::filesystem::remove(fresh);
+  struct Case {
+    std::uintmax_t size;
+    mode_t folder;
+  };
+  for (const Case& c : {Case{kMaxProfileBytes + 1, 0755}, Case{std::uintmax_t{1} << 30, 0755},
+                        Case{kMaxProfileBytes + 1, 0555}}) {
+    WriteFile(path, "[Hoverkin]\nSpeed=45\n");
+    std::filesystem::resize_file(path, c.size);
+    errno = 0;
+    EXPECT_FALSE(WritePrivateProfileStrings(writes, path)) << c.size;
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(std::filesystem::file_size(path), c.size);
+
+    GiveToOrdinaryUser(dir.path());
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.folder), 0);
+    const int result = AsOrdinaryUser(
+        [&] { return WritePrivateProfileStrings(writes, path, Oversized::Replace) ? 0 : errno; });
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(result, 0) << c.size << " in " << std::oct << c.folder << ": "
+                         << std::strerror(result);
+    EXPECT_EQ(ReadFile(path), sound) << c.size << " in " << std::oct << c.folder;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+  }
+}
+
+// Dialogs saving at the same moment, each its own choice: whoever reads the file, at any time,
+// finds the ten keys of one save, never a mix; so does the file in the end.
+TEST_F(Profile, SavesAtTheSameTimeNeverMix) {
+  constexpr int kSavers = 4, kRounds = 15;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> savers;
+  for (int w = 1; w <= kSavers; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      char start;
+      if (::read(go[0], &start, 1) != 0) ::_exit(2);
+      const auto writes = TenWrites(std::to_string(w), "/" + std::to_string(w));
+      for (int r = 0; r < kRounds; ++r) {
+        if (!WritePrivateProfileStrings(writes, path)) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    savers.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  // The values of a file's text, one per key line; a whole save has one choice in all of them.
+  const auto choices = [](const std::string& text) {
+    std::set<std::string> seen;
+    for (std::size_t at = text.find('='); at != std::string::npos; at = text.find('=', at + 1)) {
+      std::string value = text.substr(at + 1, text.find('\n', at) - at - 1);
+      if (!value.empty() && value.front() == '/') value.erase(0, 1);  // IconDir
+      seen.insert(value);
+    }
+    return seen;
+  };
+  int mixed = 0, looks = 0;
+  for (bool running = true; running;) {
+    running = false;
+    for (const pid_t pid : savers) running = running || ::waitpid(pid, nullptr, WNOHANG) == 0;
+    if (const auto text = ReadRewrittenFile(path, kMaxProfileBytes); text && !text->empty()) {
+      ++looks;
+      if (choices(*text).size() != 1) ++mixed;
+    }
+  }
+  EXPECT_EQ(mixed, 0) << "of " << looks << " looks";
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(choices(text).size(), 1u) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+}
+
+// A save killed at any moment leaves the file as it was before or after it, never half saved.
+TEST_F(Profile, ASaveKilledHalfWayLeavesOneWholeChoice) {
+  const auto a = TenWrites("1", "/a"), b = TenWrites("2", "/b");
+  ASSERT_TRUE(WritePrivateProfileStrings(a, path));
+  const std::string whole_a = ReadFile(path);
+  ASSERT_TRUE(WritePrivateProfileStrings(b, path));
+  const std::string whole_b = ReadFile(path);
+  int torn = 0;
+  for (int round = 0; round < 40; ++round) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0;; ++i) WritePrivateProfileStrings(i % 2 == 0 ? a : b, path);
+    }
+    ::usleep(static_cast<useconds_t>(1000 + round * 250));
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    const std::string text = ReadFile(path);
+    if (text != whole_a && text != whole_b) ++torn;
+  }
+  EXPECT_EQ(torn, 0);
 }
 
 // A writer killed half way leaves its temporary file behind; a later write removes those of its

@@ -310,7 +310,8 @@ std::optional<std::string> ReadRewrittenFile(const std::string& path, std::size_
 }
 
 bool RewriteFile(const std::string& path, std::size_t max_bytes,
-                 const std::function<std::string(std::string_view old_text)>& update) {
+                 const std::function<std::string(std::string_view old_text)>& update,
+                 Oversized oversized) {
   const std::string target = WriteTarget(path);
   auto file = OpenLocked(target);
   if (!file) return false;
@@ -318,7 +319,8 @@ bool RewriteFile(const std::string& path, std::size_t max_bytes,
     errno = EACCES;
     return false;
   }
-  const auto old_text = ReadAll(file->fd.get(), file->st, max_bytes);
+  auto old_text = ReadAll(file->fd.get(), file->st, max_bytes);
+  if (!old_text && errno == EFBIG && oversized == Oversized::Replace) old_text.emplace();
   if (!old_text) return false;
   const std::string text = update(*old_text);
   RemoveStaleTemporaries(target);

@@ -276,12 +276,19 @@ std::optional<std::string> ReadRewrittenFile(const std::string& path, std::size_
 }
 
 bool RewriteFile(const std::string& path, std::size_t max_bytes,
-                 const std::function<std::string(std::string_view old_text)>& update) {
+                 const std::function<std::string(std::string_view old_text)>& update,
+                 Oversized oversized) {
   const std::wstring target = Widen(path);
   const WriterTurn turn(target);
   DWORD attributes = INVALID_FILE_ATTRIBUTES;
   std::string content;
-  if (auto old = ReadWholeFile(target, max_bytes, &attributes)) {
+  auto old = ReadWholeFile(target, max_bytes, &attributes);
+  if (!old && errno == EFBIG && oversized == Oversized::Replace) {
+    // Its text is not wanted, only its flags.
+    attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) old.emplace();
+  }
+  if (old) {
     content = std::move(*old);
     // A file marked read-only is refused, as Windows refuses to replace it.
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
