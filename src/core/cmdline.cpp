@@ -217,7 +217,7 @@ std::vector<SwitchHelp> SettingSwitches() {
   for (const SettingKey* entry : kSettingKeys) {
     const SettingKey& key = *entry;
     const std::string option(key.option);
-    const std::string summary(key.summary);
+    const std::string summary(key.switch_text);
     switch (key.switch_form) {
       case SwitchForm::None:
         break;

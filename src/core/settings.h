@@ -36,6 +36,9 @@ struct SettingKey {
   SwitchForm switch_form = SwitchForm::None;
   std::string_view option;
   std::string_view choices;  // SwitchForm::Choice: the words for 0, 1, 2... separated by blanks
+  // What the switch does, in the switch's own words (--help, the man page); `summary` tells the
+  // settings file's values instead.
+  std::string_view switch_text;
 };
 
 // The command-line switch of a row: how it is written and the words of a choice.
@@ -43,16 +46,14 @@ struct SettingSwitch {
   SwitchForm form = SwitchForm::None;
   std::string_view option;
   std::string_view choices;
+  std::string_view text;
 };
 
 struct IntegerSetting : SettingKey {
   constexpr IntegerSetting(std::string_view key_name, std::int32_t default_value, std::int32_t min,
                            std::int32_t max, std::string_view meaning, SettingSwitch sw = {})
-      : SettingKey{key_name,      SettingType::Integer,
-                   default_value, "",
-                   min,           max,
-                   meaning,       sw.form,
-                   sw.option,     sw.choices} {}
+      : SettingKey{key_name,  SettingType::Integer, default_value, "", min, max, meaning, sw.form,
+                   sw.option, sw.choices,           sw.text} {}
 };
 
 struct BoolSetting : SettingKey {
@@ -67,14 +68,15 @@ struct BoolSetting : SettingKey {
                    meaning,
                    sw.form,
                    sw.option,
-                   sw.choices} {}
+                   sw.choices,
+                   sw.text} {}
 };
 
 struct StringSetting : SettingKey {
   constexpr StringSetting(std::string_view key_name, std::string_view default_value,
                           std::string_view meaning, SettingSwitch sw = {})
-      : SettingKey{key_name, SettingType::String, 0,         default_value, 0, 0, meaning,
-                   sw.form,  sw.option,           sw.choices} {}
+      : SettingKey{key_name, SettingType::String, 0,          default_value, 0, 0, meaning,
+                   sw.form,  sw.option,           sw.choices, sw.text} {}
 };
 
 // The ten keys: name, default, the dialog's range, meaning, the switch that overrides it.
@@ -84,25 +86,34 @@ inline constexpr IntegerSetting kSpeed{
     0,
     100,
     "shortest time of one frame in milliseconds (0 fast to 100 slow)",
-    {SwitchForm::Number, "speed", ""}};
+    {SwitchForm::Number, "speed", "",
+     "each frame lasts at least N milliseconds: 0 is the fastest, the dialog's slowest is 100"}};
 inline constexpr IntegerSetting kSpeedGear{
     "SpeedGear",
     0,
     -1,
     1,
     "motion style: 0 brisk (whole steps), any other value leisurely (a fifth of the step)",
-    {SwitchForm::Choice, "gear", "brisk leisurely"}};
+    {SwitchForm::Choice, "gear", "brisk leisurely",
+     "brisk: the icons move in whole steps; leisurely: a fifth of a step each frame"}};
 inline constexpr BoolSetting kStopOnKey{
-    "StopOnKey", true, "a key press ends the saver", {SwitchForm::Flag, "stop-on-key", ""}};
+    "StopOnKey",
+    true,
+    "a key press ends the saver",
+    {SwitchForm::Flag, "stop-on-key", "", "a key press ends the saver, or (--no-) it does not"}};
 inline constexpr BoolSetting kStopOnMouseMove{
     "StopOnMouseMove",
     true,
     "moving the mouse ends the saver (after its first ten frames)",
-    {SwitchForm::Flag, "stop-on-mouse-move", ""}};
+    {SwitchForm::Flag, "stop-on-mouse-move", "",
+     "moving the mouse ends the saver once its first ten frames are over, or (--no-) it does "
+     "not"}};
 inline constexpr BoolSetting kStopOnMouseClick{"StopOnMouseClick",
                                                true,
                                                "a left click ends the saver",
-                                               {SwitchForm::Flag, "stop-on-mouse-click", ""}};
+                                               {SwitchForm::Flag, "stop-on-mouse-click", "",
+                                                "a left click ends the saver, or (--no-) it does "
+                                                "not"}};
 inline constexpr IntegerSetting kIconSelect{
     "IconSelect",
     0,
@@ -110,22 +121,31 @@ inline constexpr IntegerSetting kIconSelect{
     2,
     "icon source: 0 built-in icons only, 1 also the .ico files of IconDir, 2 also those of every "
     "folder on the file system holding IconDir",
-    {SwitchForm::Choice, "icons", "builtin folder drive"}};
+    {SwitchForm::Choice, "icons", "builtin folder drive",
+     "builtin: the built-in icons only; folder: also the .ico files of the icon folder; drive: "
+     "also those of every folder on the file system that holds the icon folder"}};
 inline constexpr StringSetting kIconDir{
-    "IconDir", "", "the icon folder (a full path)", {SwitchForm::Text, "icon-dir", ""}};
+    "IconDir",
+    "",
+    "the icon folder (a full path)",
+    {SwitchForm::Text, "icon-dir", "",
+     "the icon folder of --icons folder and drive (a full path)"}};
 inline constexpr IntegerSetting kBackState{
     "BackState",
     1,
     -1,
     4,
     "backdrop: 0 the desktop unchanged, 1 dimmed, 2 darker, 3 black, 4 negative",
-    {SwitchForm::Choice, "backdrop", "unchanged dim darker black negative"}};
-inline constexpr IntegerSetting kFootmark{"Footmark",
-                                          0,
-                                          -1,
-                                          1,
-                                          "trails: 0 none, any other value trails",
-                                          {SwitchForm::Flag, "trails", ""}};
+    {SwitchForm::Choice, "backdrop", "unchanged dim darker black negative",
+     "the desktop as it is (unchanged), dimmed by a dot pattern (dim), darker, black, or as a "
+     "negative"}};
+inline constexpr IntegerSetting kFootmark{
+    "Footmark",
+    0,
+    -1,
+    1,
+    "trails: 0 none, any other value trails",
+    {SwitchForm::Flag, "trails", "", "the icons leave trails, or (--no-) none"}};
 inline constexpr StringSetting kActivePage{
     "ActivePage", "TabSheet4", "the page the settings dialog opens on (read by the dialog only)"};
 

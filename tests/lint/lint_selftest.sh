@@ -68,5 +68,36 @@ printf 'int main() {\n  return 0;\n}\n' >"$work/tree/src/bad.cpp"
 expect pass "format check of a well formatted file" \
   bash "$here/check_format.sh" "$clang_format" "$work/tree"
 
+# The manual's variables: a source reading FOO_BAR (by name, or through a constant) and a page whose
+# ENVIRONMENT section does or does not name it.
+page() {  # page LINE...: a manual page with these lines in its ENVIRONMENT section
+  { printf '.TH T 1\n.SH ENVIRONMENT\n' && printf '%s\n' "$@" && printf '.SH FILES\n.B FOO_BAR\n'; } \
+    >"$work/page.6"
+}
+while IFS='|' read -r want folder code entry; do
+  rm -rf "$work/src" && mkdir -p "$work/src/$folder"
+  printf '%s\n' "$code" >"$work/src/$folder/unit.cpp"
+  page ".TP" "$entry" "What it does."
+  expect "$want" "variables: '$code' in src/$folder, '$entry'" \
+    bash "$here/check_man_variables.sh" "$work/src" "$work/page.6"
+done <<'CASES'
+pass|core|auto x = std::getenv("FOO_BAR");|.B FOO_BAR
+pass|core|auto x = getenv( "FOO_BAR" );|.BR OTHER ", " FOO_BAR
+pass|core|auto x = std::getenv("FOO_BAR");|.B FOO\_BAR
+fail|core|auto x = std::getenv("FOO_BAR");|.B FOO_BARS
+fail|core|auto x = std::getenv("FOO_BAR");|The FOO_BAR variable, not in a tag.
+fail|saver|constexpr char kFooVariable[] = "FOO_BAR"; auto x = std::getenv(kFooVariable);|.B OTHER
+pass|saver|constexpr char kFooVariable[] = "FOO_BAR"; auto x = std::getenv(kFooVariable);|.B FOO_BAR
+fail|saver|auto x = std::getenv(kUndefined);|.B FOO_BAR
+fail|core|int x;|.B FOO_BAR
+CASES
+# The Windows program's variables are not the Linux manual's business.
+rm -rf "$work/src" && mkdir -p "$work/src/core/windows"
+printf 'auto x = std::getenv("APPDATA");\n' >"$work/src/core/windows/unit.cpp"
+printf 'auto x = std::getenv("FOO_BAR");\n' >"$work/src/core/unit.cpp"
+page ".TP" ".B FOO_BAR" "What it does."
+expect pass "variables: APPDATA read in src/core/windows only" \
+  bash "$here/check_man_variables.sh" "$work/src" "$work/page.6"
+
 [ $failures -eq 0 ] && echo "lint_selftest: all cases as expected"
 exit $((failures > 0))

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "errors.h"
 #include "settings.h"
+#include "usage.h"
 
 namespace hoverkin {
 namespace {
@@ -202,6 +204,54 @@ TEST(ReadCommandLine, BadSwitchesAreLeftOutWithAReason) {
   // The good switches of the same line still count.
   const StartUp mixed = Read({"--speed", "x", "--trails"});
   EXPECT_EQ(mixed.overrides, (std::vector<SettingOverride>{{"Footmark", 1, ""}}));
+}
+
+// Each switch is told in its own words: a choice by its words, a flag by what it turns on and
+// off, never by the numbers the settings file stores ("0 brisk ... any other value leisurely").
+TEST(SettingSwitches, EachTellsItsOwnValues) {
+  const auto lines = SettingSwitches();
+  std::size_t line = 0;
+  for (const SettingKey* key : kSettingKeys) {
+    if (key->switch_form == SwitchForm::None) continue;
+    ASSERT_LT(line, lines.size());
+    const std::string& text = lines[line++].text;
+    EXPECT_FALSE(text.empty()) << key->name;
+    EXPECT_EQ(text.find("any other value"), std::string::npos) << key->name << ": " << text;
+    if (key->switch_form == SwitchForm::Choice || key->switch_form == SwitchForm::Flag) {
+      EXPECT_EQ(text.find_first_of("0123456789"), std::string::npos) << key->name << ": " << text;
+    }
+    if (key->switch_form == SwitchForm::Choice) {
+      std::istringstream words{std::string(key->choices)};
+      for (std::string word; words >> word;) {
+        EXPECT_NE(text.find(word), std::string::npos)
+            << key->name << " never names " << word << ": " << text;
+      }
+    }
+  }
+  EXPECT_EQ(line, lines.size());
+}
+
+// --help names the scale's sources in the order they count, and what no longer counts.
+TEST(UsageText, TellsTheScaleSourcesAndEverySwitch) {
+  const std::string text = UsageText("9.9");
+  const auto forced = text.find("HOVERKIN_SCALE");
+  const auto dpi = text.find("Xft.dpi");
+  ASSERT_NE(forced, std::string::npos) << text;
+  ASSERT_NE(dpi, std::string::npos) << text;
+  EXPECT_LT(forced, dpi) << text;
+  EXPECT_NE(text.find("QT_SCALE_FACTOR"), std::string::npos) << text;
+  // Each switch's text follows its form, wrapped to 79 columns.
+  std::istringstream lines(text);
+  std::string unwrapped;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << line;
+    unwrapped += line.starts_with("      ") ? " " + line.substr(6) : "\n" + line;
+  }
+  for (const SwitchHelp& line : SettingSwitches()) {
+    EXPECT_NE(unwrapped.find("\n  " + line.form + " " + line.text + "\n"), std::string::npos)
+        << line.form << " in\n"
+        << unwrapped;
+  }
 }
 
 TEST(SettingSwitches, OneLinePerOverridableKey) {
