@@ -121,12 +121,17 @@ struct SessionListeners {
             WaylandSession& s = S(data);
             s.pointer_focus_ = surface;
             s.pointer_serial_ = serial;
-            if (s.cursor_hidden_ && s.SaverOf(surface)) {
-              wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
-            }
+            OutputSaver* saver = s.SaverOf(surface);
+            if (s.cursor_hidden_ && saver) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+            // From one output's saver onto another's: the pointer moved, though the compositor
+            // tells no motion (a surface that comes up under a resting pointer is entered too).
+            const bool crossed = s.pointer_left_saver_;
+            s.pointer_left_saver_ = false;
+            if (crossed && saver && saver->Driver()) saver->Driver()->PointerMoved();
           },
       .leave =
           [](void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
+            S(data).pointer_left_saver_ = S(data).SaverOf(surface) != nullptr;
             if (S(data).pointer_focus_ == surface) S(data).pointer_focus_ = nullptr;
           },
       .motion =

@@ -117,6 +117,7 @@ class WaylandSession {
   wl_surface* keyboard_focus_ = nullptr;
   wl_surface* pointer_focus_ = nullptr;
   std::uint32_t pointer_serial_ = 0;
+  bool pointer_left_saver_ = false;  // the last leave was from a saver's surface
   bool cursor_hidden_ = false;
 
   // The notice.

@@ -44,6 +44,8 @@ cleanup() {
     while read -r pid; do kill -KILL "$pid" 2>/dev/null; done <"$HK_WORK/pids"
   fi
   [ -n "$SWAY_PID" ] && kill "$SWAY_PID" 2>/dev/null && wait "$SWAY_PID" 2>/dev/null
+  # HK_KEEP=1 keeps the folder (pictures, logs) for a look afterwards.
+  [ -n "${HK_KEEP:-}" ] && return
   rm -rf "$HK_WORK" 2>/dev/null || { sleep 0.2 && rm -rf "$HK_WORK"; }
 }
 trap cleanup EXIT
@@ -173,5 +175,186 @@ for entry in "${looks[@]}"; do
   expect_exit "$pid" 0 5
   desktop_back
 done
+
+note "the pointer is hidden over the saver"
+# Black look: the pointer's box turns black once no icon passes over it.
+settings BackState=3 Speed=50 StopOnKey=1
+hk_start pid /s
+saver_up "$pid" black
+box_black() {
+  shot HEADLESS-1 "$HK_WORK/box.ppm" && [ "$(ppm count "$HK_WORK/box.ppm" 000000 "${cursor_box[@]}")" = 1600 ]
+}
+wait_until 5 box_black || fail "the pointer shows over the saver"
+input key 57
+expect_exit "$pid" 0 5
+desktop_back
+
+note "icons from a file with a 32x32 and a 64x64 entry: the closest to each output's icon size"
+# icon_entry SIDE RRGGBB: a 32-bit image of that colour, its AND mask all opaque.
+bytes() { printf '%b' "$(printf '\\x%02x' "$@")"; }
+le16() { bytes $(($1 & 255)) $(($1 >> 8 & 255)); }
+le32() { le16 $(($1 & 65535)) && le16 $(($1 >> 16)); }
+entry_size() { echo $((40 + $1 * $1 * 4 + $1 * $1 / 8)); }
+icon_entry() {
+  local side=$1 c=$2 pixels="" i
+  le32 40 && le32 "$side" && le32 $((2 * side)) && le16 1 && le16 32 && printf '\x00%.0s' {1..24}
+  for ((i = 0; i < side * side; ++i)); do pixels+="\\x${c:4:2}\\x${c:2:2}\\x${c:0:2}\\xff"; done
+  printf '%b' "$pixels"
+  printf '\x00%.0s' $(seq $((side * side / 8)))
+}
+icons=$HK_WORK/icons
+mkdir -p "$icons"
+{
+  le16 0 && le16 1 && le16 2
+  bytes 32 32 0 0 && le16 1 && le16 32 && le32 "$(entry_size 32)" && le32 38
+  bytes 64 64 0 0 && le16 1 && le16 32 && le32 "$(entry_size 64)" && le32 $((38 + $(entry_size 32)))
+  icon_entry 32 ff8000
+  icon_entry 64 0080ff
+} >"$HK_WORK/two.ico"
+# shellcheck disable=SC2046
+copies "$HK_WORK/two.ico" "$icons" $(printf 'i%02d.ico ' $(seq 60))
+settings IconSelect=1 "IconDir=$icons" BackState=3 Speed=50 StopOnKey=1
+hk_start pid /s
+saver_up "$pid" black
+# output | colour shown | colour never shown | the common length of its runs
+for entry in "HEADLESS-1 ff8000 0080ff 32" "HEADLESS-2 0080ff ff8000 64"; do
+  read -r out shown hidden side <<<"$entry"
+  squares() {
+    shot "$out" "$HK_WORK/icons.ppm" && [ "$(ppm runs "$HK_WORK/icons.ppm" "$shown")" = "$side" ] &&
+      [ "$(ppm count "$HK_WORK/icons.ppm" "$hidden")" = 0 ]
+  }
+  wait_until 5 squares ||
+    fail "$out: no squares of $side pixels in $shown (runs $(ppm runs "$HK_WORK/icons.ppm" "$shown"), $(ppm count "$HK_WORK/icons.ppm" "$hidden") of $hidden)"
+done
+input key 57
+expect_exit "$pid" 0 5
+
+note "the stop rules, each on and off"
+# what | settings | the input (after the saver is up and its first ten frames) | ends
+input to 500 400 1040 480
+rules=(
+  "key on|StopOnKey=1|key 30|yes"
+  "key off|StopOnKey=0|key 30|no"
+  "move on|StopOnMouseMove=1|move 7 5|yes"
+  "move off|StopOnMouseMove=0|move 7 5|no"
+  "move on, on the second output|StopOnMouseMove=1|to 840 150 1040 480|yes"
+  "left click on|StopOnMouseClick=1|click 1|yes"
+  "left click off|StopOnMouseClick=0|click 1|no"
+  "right click|StopOnMouseClick=1|click 3|no"
+  "left button only pressed|StopOnMouseClick=1|down 1|no"
+)
+for entry in "${rules[@]}"; do
+  IFS='|' read -r what setting action ends <<<"$entry"
+  note "  $what"
+  # (The first of two entries wins.)
+  settings "$setting" BackState=3 Speed=20 StopOnKey=0 StopOnMouseMove=0 StopOnMouseClick=0
+  hk_start pid /s
+  saver_up "$pid" black
+  # Ten frames of 20 ms have passed.
+  sleep 0.3
+  input "$action"
+  if [ "$ends" = yes ]; then
+    expect_exit "$pid" 0 5
+  else
+    expect_running "$pid" 1
+    kill -TERM "$pid"
+    expect_exit "$pid" 0 5
+  fi
+  case $action in down*) input up 1 ;; esac
+  input to 500 400 1040 480
+  desktop_back
+done
+
+note "motion in the first ten frames does not end it"
+settings BackState=3 Speed=1000 StopOnMouseMove=1 StopOnKey=0
+hk_start pid /s
+saver_up "$pid" black
+input move 7 5
+input move -7 -5
+expect_running "$pid" 1
+kill -TERM "$pid"
+expect_exit "$pid" 0 5
+desktop_back
+
+# frames_on OUTPUT: icons move there (two shots a tenth of a second apart differ).
+frames_on() {
+  shot "$1" "$HK_WORK/f1.ppm" && sleep 0.1 && shot "$1" "$HK_WORK/f2.ppm" &&
+    [ "$(ppm diff "$HK_WORK/f1.ppm" "$HK_WORK/f2.ppm")" -gt 0 ]
+}
+
+note "the ending signals end it with 0, also in a long frame's wait"
+# signal | Speed
+for entry in "TERM 50" "INT 50" "HUP 50" "TERM 100000"; do
+  read -r signal speed <<<"$entry"
+  settings BackState=3 "Speed=$speed"
+  hk_start pid /s
+  saver_up "$pid" black
+  kill -"$signal" "$pid"
+  expect_exit "$pid" 0 3
+  desktop_back
+done
+
+note "one saver per session: a second start ends at once; the first's kill -9 frees the way"
+settings BackState=4 Speed=50 StopOnKey=1
+hk_start first /s
+saver_up "$first" negative
+hk_start second /s
+expect_exit "$second" 0 3
+assert_eq "" "$(stderr_of "$second")" "the second start's stderr"
+running "$first" || fail "the first saver ended"
+wait_until 3 frames_on HEADLESS-2 || fail "the first saver stopped drawing"
+kill -KILL "$first"
+desktop_back
+hk_start third /s
+saver_up "$third" negative
+input key 57
+expect_exit "$third" 0 5
+desktop_back
+
+note "an output added while it runs gets its saver, covered to its last pixel at scale 1.5"
+# (sway 1.7 cannot remove a headless output: "output disable" keeps its wl_output and surfaces.)
+settings BackState=3 Speed=50 StopOnKey=1 StopOnMouseMove=0
+hk_start pid /s
+saver_up "$pid" black
+swaymsg create_output >/dev/null || fail "swaymsg create_output"
+covered() {
+  shot HEADLESS-3 "$HK_WORK/third.ppm" && [ "$(ppm count "$HK_WORK/third.ppm" 208040)" = 0 ] &&
+    [ "$(ppm count "$HK_WORK/third.ppm" 000000)" -gt $((640 * 480 / 2)) ]
+}
+wait_until 10 covered ||
+  fail "HEADLESS-3 not covered: $(ppm count "$HK_WORK/third.ppm" 208040) pixels of its background"
+wait_until 3 frames_on HEADLESS-3 || fail "no icons fly on HEADLESS-3"
+wait_until 3 frames_on HEADLESS-1 || fail "the saver stopped drawing on HEADLESS-1"
+input key 57
+expect_exit "$pid" 0 5
+desktop_back
+has_background() { shot HEADLESS-3 "$HK_WORK/third.ppm" && [ "$(ppm count "$HK_WORK/third.ppm" 208040)" -gt 0 ]; }
+wait_until 5 has_background || fail "HEADLESS-3 shows no desktop again"
+
+note "swayidle starts it after a second of idleness, and its later timeout still fires"
+settings BackState=3 Speed=50 StopOnKey=1
+rm -f "$HK_WORK/idle.pid" "$HK_WORK/idle-later"
+spawn idler swayidle timeout 1 "sh -c 'echo \$\$ >$HK_WORK/idle.pid; exec $HOVERKIN /s'" \
+  timeout 3 "touch $HK_WORK/idle-later"
+wait_until 10 test -s "$HK_WORK/idle.pid" || fail "swayidle did not start the saver"
+idle_saver=$(cat "$HK_WORK/idle.pid")
+saver_up "$idle_saver" black
+wait_until 10 test -e "$HK_WORK/idle-later" || fail "the later timeout did not fire while the saver ran"
+kill -0 "$idle_saver" 2>/dev/null || fail "the saver ended before the later timeout"
+input key 57
+gone() { ! kill -0 "$idle_saver" 2>/dev/null; }
+wait_until 5 gone || fail "the saver swayidle started did not end on a key"
+kill -TERM "$idler"
+expect_exit "$idler" 0 5
+desktop_back
+
+note "the compositor's end ends it with 0"
+settings BackState=3 Speed=50
+hk_start pid /s
+saver_up "$pid" black
+kill -KILL "$SWAY_PID"
+wait "$SWAY_PID" 2>/dev/null
+SWAY_PID=""
+expect_exit "$pid" 0 5
 
 echo "PASS: $(basename "$0")"
