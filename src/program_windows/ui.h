@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "win32/widetext.h"
+#include "windows/widetext.h"
 
 namespace hoverkin::win32 {
 
