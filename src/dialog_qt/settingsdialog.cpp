@@ -228,7 +228,11 @@ void TSpotSet::CreateComponents(const std::vector<std::string>& drives) {
   DriveComboBox1->OnChange = [this] { DriveComboBox1Change(DriveComboBox1); };
   // The folder list can open a folder on another drive; the drive box then shows that drive, so
   // that a whole-drive search starts at the drive shown.
-  DirectoryListBox1->OnChange = [this] { DriveComboBox1->SetDrive(DirectoryListBox1->Drive()); };
+  // Once the list moves, its folder is the one to save, not a stored one it could not show.
+  DirectoryListBox1->OnChange = [this] {
+    kept_icon_dir_.reset();
+    DriveComboBox1->SetDrive(DirectoryListBox1->Drive());
+  };
 }
 
 QObject* TSpotSet::FindComponent(const QString& name) const {
@@ -269,6 +273,8 @@ void TSpotSet::FormCreate(QObject*) {
       DirectoryListBox1->SetDrive(drive);
       DirectoryListBox1->SetDirectory(icon_dir);
     } catch (const Exception&) {
+      // A folder on a drive not plugged in stays the setting unless the user picks another.
+      kept_icon_dir_ = icon_dir;
     }
   }
 
@@ -306,18 +312,20 @@ void TSpotSet::OkButtonClick(QObject*) {
   if (!CheckKey->isChecked() && !CheckMouseMove->isChecked() && !CheckMouseClick->isChecked()) {
     CheckMouseMove->setChecked(true);
   }
-  TIniFile ini(settings_path_);
-  // The writes, in the table's order.
-  WriteSetting(ini, kSpeed, SpeedSet->value());
-  WriteSetting(ini, kSpeedGear, SpeedGear->ItemIndex());
-  WriteSetting(ini, kStopOnKey, CheckKey->isChecked());
-  WriteSetting(ini, kStopOnMouseMove, CheckMouseMove->isChecked());
-  WriteSetting(ini, kStopOnMouseClick, CheckMouseClick->isChecked());
-  WriteSetting(ini, kIconSelect, IconSelect->ItemIndex());
-  WriteSetting(ini, kIconDir, DirectoryListBox1->Directory());
-  WriteSetting(ini, kBackState, BackState->ItemIndex());
-  WriteSetting(ini, kFootmark, Footmark->ItemIndex());
-  WriteSetting(ini, kActivePage, PageControl1->ActivePage()->objectName().toStdString());
+  // The writes, in the table's order, reach the file as one save: other dialogs saving at the
+  // same moment, and a save cut short, never leave a mix of old and new keys.
+  TIniUpdate save(settings_path_);
+  WriteSetting(save, kSpeed, SpeedSet->value());
+  WriteSetting(save, kSpeedGear, SpeedGear->ItemIndex());
+  WriteSetting(save, kStopOnKey, CheckKey->isChecked());
+  WriteSetting(save, kStopOnMouseMove, CheckMouseMove->isChecked());
+  WriteSetting(save, kStopOnMouseClick, CheckMouseClick->isChecked());
+  WriteSetting(save, kIconSelect, IconSelect->ItemIndex());
+  WriteSetting(save, kIconDir, kept_icon_dir_ ? *kept_icon_dir_ : DirectoryListBox1->Directory());
+  WriteSetting(save, kBackState, BackState->ItemIndex());
+  WriteSetting(save, kFootmark, Footmark->ItemIndex());
+  WriteSetting(save, kActivePage, PageControl1->ActivePage()->objectName().toStdString());
+  save.UpdateFile();
   close();
 }
 

@@ -1,13 +1,17 @@
 // TSpotSet: the settings dialog "ホバーキンの設定". It loads every setting of the settings file
 // into its controls when it is created (FormCreate) and writes all ten back, in the order of the
 // key table, when OK is pressed (OkButtonClick). Cancel, Esc and the close box write nothing.
+// A stored folder the folder list cannot show (a drive not plugged in) is saved again as it was
+// unless the user opens another folder.
 //
 // The components keep their designer names, as members and as object names; FindComponent finds
-// them by name without regard to case. The dialog owns all of them and has no other state.
+// them by name without regard to case. The dialog owns all of them; its only other state is that
+// kept folder.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +75,8 @@ class TSpotSet : public QDialog {
   TRadioGroup* Footmark;
   TRadioGroup* IconSelect;
 
-  // Ticks CheckMouseMove when no stop box is ticked, writes the ten settings, closes. A failed
-  // write raises EIniFileError: the keys before it keep their new values and the dialog stays.
+  // Ticks CheckMouseMove when no stop box is ticked, writes the ten settings as one save, closes.
+  // A failed save raises EIniFileError: the file keeps all its old values and the dialog stays.
   void OkButtonClick(QObject* sender);
   // Loads the settings into the controls, restores the page and the icon folder.
   void FormCreate(QObject* sender);
@@ -93,6 +97,8 @@ class TSpotSet : public QDialog {
   void CreateComponents(const std::vector<std::string>& drives);
 
   std::string settings_path_;
+  // The stored folder the list could not show, saved as it was while the list has not moved.
+  std::optional<std::string> kept_icon_dir_;
   std::vector<QObject*> components_;
 };
 

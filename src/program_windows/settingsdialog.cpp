@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -127,9 +129,9 @@ class SpotSet {
         } else if (code == BN_CLICKED && id >= IDC_ICONSELECT0 && id <= IDC_ICONSELECT2) {
           Guarded([&] { UpdateIconSourceControls(); });
         } else if (id == IDC_DRIVECOMBOBOX1 && code == CBN_SELCHANGE) {
-          Guarded([&] { DriveComboBox1Change(); });
+          UserMovesTheList([&] { DriveComboBox1Change(); });
         } else if (id == IDC_DIRECTORYLISTBOX1 && code == LBN_DBLCLK) {
-          Guarded([&] { OpenListedFolder(); });
+          UserMovesTheList([&] { OpenListedFolder(); });
         } else {
           return FALSE;
         }
@@ -424,7 +426,9 @@ class SpotSet {
         SetListDrive(dir[0]);
         SetDirectory(dir);
       } catch (const std::exception&) {
-        // A stored folder that cannot be shown any more: the dialog opens as it is.
+        // A stored folder that cannot be shown (a drive not plugged in): the dialog opens as it
+        // is, and OK saves the stored folder again unless the user picks another.
+        kept_icon_dir_ = dir;
       }
     }
     UpdateIconSourceControls();
@@ -460,23 +464,34 @@ class SpotSet {
     }
   }
 
+  // A folder the user opens, on this drive or another, replaces a stored one the list could not
+  // show.
+  template <class Action>
+  void UserMovesTheList(Action action) {
+    const std::string before = directory_;
+    Guarded(action);
+    if (directory_ != before) kept_icon_dir_.reset();
+  }
+
   void OkButtonClick() {
     if (!Checked(IDC_CHECKKEY) && !Checked(IDC_CHECKMOUSEMOVE) && !Checked(IDC_CHECKMOUSECLICK)) {
       SetChecked(IDC_CHECKMOUSEMOVE, true);
     }
-    TIniFile ini(settings_path_);
+    // One save: the ten keys reach the file together or not at all.
+    TIniUpdate save(settings_path_);
     WriteSetting(
-        ini, kSpeed,
+        save, kSpeed,
         static_cast<std::int32_t>(::SendDlgItemMessageW(dialog_, IDC_SPEEDSET, TBM_GETPOS, 0, 0)));
-    WriteSetting(ini, kSpeedGear, ItemIndex(kSpeedGearGroup));
-    WriteSetting(ini, kStopOnKey, Checked(IDC_CHECKKEY));
-    WriteSetting(ini, kStopOnMouseMove, Checked(IDC_CHECKMOUSEMOVE));
-    WriteSetting(ini, kStopOnMouseClick, Checked(IDC_CHECKMOUSECLICK));
-    WriteSetting(ini, kIconSelect, ItemIndex(kIconSelectGroup));
-    WriteSetting(ini, kIconDir, directory_);
-    WriteSetting(ini, kBackState, ItemIndex(kBackStateGroup));
-    WriteSetting(ini, kFootmark, ItemIndex(kFootmarkGroup));
-    WriteSetting(ini, kActivePage, kPages[static_cast<std::size_t>(active_page_)].name);
+    WriteSetting(save, kSpeedGear, ItemIndex(kSpeedGearGroup));
+    WriteSetting(save, kStopOnKey, Checked(IDC_CHECKKEY));
+    WriteSetting(save, kStopOnMouseMove, Checked(IDC_CHECKMOUSEMOVE));
+    WriteSetting(save, kStopOnMouseClick, Checked(IDC_CHECKMOUSECLICK));
+    WriteSetting(save, kIconSelect, ItemIndex(kIconSelectGroup));
+    WriteSetting(save, kIconDir, kept_icon_dir_ ? *kept_icon_dir_ : directory_);
+    WriteSetting(save, kBackState, ItemIndex(kBackStateGroup));
+    WriteSetting(save, kFootmark, ItemIndex(kFootmarkGroup));
+    WriteSetting(save, kActivePage, kPages[static_cast<std::size_t>(active_page_)].name);
+    save.UpdateFile();
     ::EndDialog(dialog_, 0);
   }
 
@@ -490,6 +505,8 @@ class SpotSet {
   bool folder_list_shown_ = true;
   char current_drive_ = 0;
   std::string directory_;
+  // The stored folder the list could not show, while the user has picked no other.
+  std::optional<std::string> kept_icon_dir_;
   std::vector<std::string> entries_;
 };
 

@@ -100,6 +100,7 @@ class TestSetParam : public QObject {
   void ClearingEveryStopBoxSavesStopOnMouseMove();
   void StoredFolderIsRestored_data();
   void StoredFolderIsRestored();
+  void AFolderTheUserOpensReplacesAStoredOneNotShown();
   void DriveBoxFollowsTheFolderListToAnotherDrive();
   void CancelEscAndCloseWriteNothing_data();
   void CancelEscAndCloseWriteNothing();
@@ -107,6 +108,7 @@ class TestSetParam : public QObject {
   void FailedWriteKeepsTheDialogOpen();
   void OkOnTheBackdropPageReopensOnIt();
   void AFileFromAnotherEditorKeepsItsForm();
+  void OkReplacesAFileTooLargeToBeOne();
   void Screenshots();
 };
 
@@ -591,29 +593,44 @@ void TestSetParam::ClearingEveryStopBoxSavesStopOnMouseMove() {
 void TestSetParam::StoredFolderIsRestored_data() {
   QTest::addColumn<QString>("stored");    // "<tmp>" stands for the temporary folder
   QTest::addColumn<QString>("expected");  // the folder the list ends on; "<cwd>" the start folder
+  QTest::addColumn<QString>("saved");     // what OK saves at once; "<stored>" the stored text
   QTest::newRow("existing folder") << "<tmp>/icons"
+                                   << "<tmp>/icons"
                                    << "<tmp>/icons";
   QTest::newRow("trailing separator") << "<tmp>/icons/"
+                                      << "<tmp>/icons"
                                       << "<tmp>/icons";
   QTest::newRow("dot-dot inside") << "<tmp>/icons/../icons/deep"
+                                  << "<tmp>/icons/deep"
                                   << "<tmp>/icons/deep";
+  // A folder the list cannot show (on a drive not plugged in, say) stays the setting: the user
+  // chose no other.
   QTest::newRow("folder gone") << "<tmp>/gone"
-                               << "<cwd>";
+                               << "<cwd>"
+                               << "<stored>";
+  QTest::newRow("a drive not mounted") << "/media/hoverkin-test-stick/icons"
+                                       << "<cwd>"
+                                       << "<stored>";
   QTest::newRow("a file, not a folder") << "<tmp>/icons/a.ico"
-                                        << "<cwd>";
+                                        << "<cwd>"
+                                        << "<stored>";
   QTest::newRow("no drive: relative") << "icons"
-                                      << "<cwd>";
+                                      << "<cwd>"
+                                      << "<stored>";
   QTest::newRow("no drive: a letter") << "C:\\ICONS"
-                                      << "<cwd>";
+                                      << "<cwd>"
+                                      << "<stored>";
   // Longer than 1023 bytes: it must read back whole, or OK would overwrite it with the start
   // folder.
   QTest::newRow("a long Japanese path") << "<long>"
+                                        << "<long>"
                                         << "<long>";
 }
 
 void TestSetParam::StoredFolderIsRestored() {
   QFETCH(QString, stored);
   QFETCH(QString, expected);
+  QFETCH(QString, saved);
   SettingsFile file;
   QVERIFY(QDir(file.dir.path()).mkpath("icons/deep"));
   QFile(QDir(file.dir.path()).filePath("icons/a.ico")).open(QIODevice::WriteOnly);
@@ -625,6 +642,9 @@ void TestSetParam::StoredFolderIsRestored() {
   expected.replace("<tmp>", file.dir.path())
       .replace("<cwd>", QDir::currentPath())
       .replace("<long>", long_folder);
+  saved.replace("<tmp>", file.dir.path())
+      .replace("<stored>", stored)
+      .replace("<long>", long_folder);
   file.Write(("[Hoverkin]\nIconSelect=1\nIconDir=" + stored + "\n").toUtf8());
   ErrorBoxes boxes;
   TSpotSet dialog(file.Path());
@@ -634,10 +654,46 @@ void TestSetParam::StoredFolderIsRestored() {
   QVERIFY(boxes.shown.isEmpty());  // a folder that cannot be restored is dropped silently
   dialog.show();
   QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
-  QCOMPARE(QString::fromStdString(file.Value("IconDir")), expected);
+  QCOMPARE(QString::fromStdString(file.Value("IconDir")), saved);
+  if (saved != expected) return;
   // A whole-drive search of the saved folder starts at the drive the dialog showed.
   const std::string drive = dialog.DriveComboBox1->Drive();
   QCOMPARE(hoverkin::DriveRoot(file.Value("IconDir")), drive == "/" ? drive : drive + "/");
+}
+
+// A stored folder the list cannot show gives way to a folder the user opens: by a double-click in
+// the list, or through another drive in the drive box.
+void TestSetParam::AFolderTheUserOpensReplacesAStoredOneNotShown() {
+  SettingsFile file;
+  QVERIFY(QDir(file.dir.path()).mkpath("a/icons"));
+  QVERIFY(QDir(file.dir.path()).mkpath("b"));
+  const std::string a = file.dir.path().toStdString() + "/a";
+  const std::string b = file.dir.path().toStdString() + "/b";
+  const std::string gone = "/media/hoverkin-test-stick/icons";
+  for (const bool by_drive_box : {false, true}) {
+    file.Write(("[Hoverkin]\nIconSelect=1\nActivePage=TabSheet2\nIconDir=" + gone + "\n").c_str());
+    TSpotSet kept(file.Path(), {"/", a, b});
+    kept.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&kept));
+    hoverkin::TDirectoryListBox* list = kept.DirectoryListBox1;
+    const std::string start = list->Directory();
+    if (by_drive_box) {
+      const auto& drives = kept.DriveComboBox1->Drives();
+      const int index =
+          static_cast<int>(std::find(drives.begin(), drives.end(), b) - drives.begin());
+      kept.DriveComboBox1->setCurrentIndex(index);
+      emit kept.DriveComboBox1->activated(index);
+      QCOMPARE(list->Directory(), b);
+    } else {
+      const QPoint root = list->visualItemRect(list->item(0)).center();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, root);
+      QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, root);
+      QTRY_COMPARE(list->Directory(), std::string("/"));
+    }
+    QVERIFY(list->Directory() != start);
+    QTest::mouseClick(kept.OkButton, Qt::LeftButton);
+    QCOMPARE(file.Value("IconDir"), by_drive_box ? b : std::string("/"));
+  }
 }
 
 // The folder list can reach another drive ("/" above a mount, a mount below a folder); the drive
@@ -778,6 +834,26 @@ void TestSetParam::AFileFromAnotherEditorKeepsItsForm() {
   QCOMPARE(text.count("\r\n"), 12);
   QCOMPARE(file.Value("ActivePage"), "TabSheet5");
   QCOMPARE(file.Value("Footmark"), "0");
+}
+
+// A file too large to be a settings file (a runaway or sparse file in its place): the dialog
+// shows the defaults, and OK replaces it with a sound file of the ten keys.
+void TestSetParam::OkReplacesAFileTooLargeToBeOne() {
+  SettingsFile file;
+  file.Write("[Hoverkin]\nSpeed=35\n");
+  QVERIFY(QFile::resize(file.path, (1 << 20) + 1));
+  ErrorBoxes boxes;
+  TSpotSet dialog(file.Path());
+  QCOMPARE(dialog.SpeedSet->value(), 60);
+  dialog.show();
+  dialog.SpeedSet->setValue(20);
+  QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+  QVERIFY(boxes.shown.isEmpty());
+  QVERIFY(!dialog.isVisible());
+  const QByteArray text = file.Read();
+  QVERIFY2(text.startsWith("[Hoverkin]\nSpeed=20\nSpeedGear=0\n"), text.left(100).constData());
+  QCOMPARE(text.count("\n"), 11);
+  QCOMPARE(file.Value("ActivePage"), "TabSheet4");
 }
 
 // Pictures of every page for people to look at; they land in the test's working folder.

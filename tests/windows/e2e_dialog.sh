@@ -35,3 +35,12 @@ sleep 0.3
 xdotool key Return
 expect_exit "$c" 0
 grep -q '^ActivePage=TabSheet3$' "$ini" || fail "the page after the steps: $(grep ActivePage "$ini")"
+
+note "/c: a stored folder the list cannot show (a drive not there) is saved again as it was"
+settings 'IconSelect=1' 'IconDir=Q:\nowhere\icons'
+start c "$HK_SCR" /c
+id=$(wait_window ホバーキンの設定) || exit 1
+focus "$id" && sleep 0.3
+xdotool key Return
+expect_exit "$c" 0
+grep -q '^IconDir=Q:\\nowhere\\icons.$' "$ini" || fail "the folder saved: $(grep IconDir "$ini")"
