@@ -115,6 +115,37 @@ TEST(Win32RewriteFile, KeepsTheFilesFlagsAndRefusesAReadOnlyFile) {
   EXPECT_EQ(ReadFile(path), "old\r\n");
 }
 
+// A file beyond the size limit: refused, unless the caller asks for it to be replaced; then the
+// update starts from nothing, the file keeps its flags, and read-only still refuses.
+TEST(Win32RewriteFile, AFileTooLargeIsReplacedOnlyOnRequest) {
+  TempFolder dir;
+  const std::string path = dir / "Hoverkin.INI";
+  std::string seen = "unset";
+  const auto update = [&seen](std::string_view old) {
+    seen = std::string(old);
+    return std::string("[Hoverkin]\r\nSpeed=1\r\n");
+  };
+  WriteFile(path, std::string(2000, 'x'));
+  errno = 0;
+  EXPECT_FALSE(RewriteFile(path, 1024, update));
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_EQ(seen, "unset");
+  ASSERT_TRUE(::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(RewriteFile(path, 1024, update, Oversized::Replace));
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(ReadFile(path), "[Hoverkin]\r\nSpeed=1\r\n");
+  EXPECT_NE(::GetFileAttributesW(Wide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"Hoverkin.INI"});
+
+  WriteFile(path, std::string(2000, 'x'));
+  ASSERT_TRUE(::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  errno = 0;
+  EXPECT_FALSE(RewriteFile(path, 1024, update, Oversized::Replace));
+  EXPECT_EQ(errno, EACCES);
+  ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadFile(path), std::string(2000, 'x'));
+}
+
 TEST(Win32RewriteFile, AFolderThatIsAFileFailsAndCreatesNothing) {
   TempFolder dir;
   WriteFile(dir / "config", "a file, not a folder");
