@@ -17,6 +17,13 @@ namespace hoverkin {
 // while being read) or cannot be read.
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes);
 
+// As ReadRegularFile, for the files a folder search finds, read one after another on each thread:
+// each is opened relative to its folder, which the thread keeps open until it reads a file of
+// another folder. So a file deeper than the longest path the system takes in one call opens as
+// well as any, and a run of files of one folder costs one walk along the folder's path, not one
+// per file.
+std::optional<std::string> ReadFoundFile(const std::string& path, std::size_t max_bytes);
+
 // As ReadRegularFile, for a file that RewriteFile changes: never sees a rewrite half way (it waits
 // for one that is going on).
 std::optional<std::string> ReadRewrittenFile(const std::string& path, std::size_t max_bytes);

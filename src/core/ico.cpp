@@ -380,7 +380,7 @@ TIcon DecodeIco(std::span<const std::uint8_t> file, int size) {
 }
 
 TIcon LoadIconFileIfAny(const std::string& path, int size) {
-  const auto data = ReadRegularFile(path, kMaxFileSize);
+  const auto data = ReadFoundFile(path, kMaxFileSize);
   if (!data) {
     // A file that is there but cannot be read is a fault of the disk, not of the icon: worth a
     // report.

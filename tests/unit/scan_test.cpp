@@ -2,6 +2,7 @@
 // holds for each source setting.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "desktop.h"
@@ -354,6 +356,44 @@ TEST(AddIconFiles, AFileThatFailsTakesNoIndex) {
   EXPECT_EQ(ColourOf(list, 3), 3u);
   AddIconFiles(list, {}, load);
   EXPECT_EQ(list.Count(), 4);
+}
+
+// Icons below the longest path the system takes in one call: the scan walks down to them, and
+// each loads, opened relative to its folder (two in the deepest folder, one half way down, one in
+// a folder beside the path taken).
+TEST(IconCollection, IconsDeeperThanThePathLimitLoad) {
+  TempDir dir(testing::FastTempBase());
+  const std::string name(60, 'n');
+  const int depth = 100;  // about 6100 characters
+  MakeChain(dir.path(), depth, name, "");
+  const std::vector<std::pair<int, std::string>> icons = {
+      {50, "half.ico"}, {99, "beside/b.ico"}, {100, "deep1.ico"}, {100, "deep2.ico"}};
+  for (const auto& [level, file] : icons) {
+    UniqueFd fd(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int i = 0; i < level; ++i) {
+      fd = UniqueFd(::openat(fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    std::string leaf = file;
+    if (const auto slash = file.find('/'); slash != std::string::npos) {
+      ::mkdirat(fd.get(), file.substr(0, slash).c_str(), 0755);
+      fd = UniqueFd(::openat(fd.get(), file.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY));
+      leaf = file.substr(slash + 1);
+    }
+    ASSERT_TRUE(fd) << file;
+    const auto bytes = TinyIco(0x102030);
+    const UniqueFd out(::openat(fd.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(out) << file;
+    ASSERT_EQ(::write(out.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  std::vector<std::string> list;
+  ScanIconTree(dir.path() + "/", list);
+  ASSERT_EQ(list.size(), icons.size());
+  std::size_t beyond = 0;
+  for (const std::string& path : list) beyond += path.size() > PATH_MAX ? 1 : 0;
+  EXPECT_EQ(beyond, 3u);
+  TImageList loaded;
+  AddIconFiles(loaded, list, [](const std::string& path) { return LoadIconFileIfAny(path); });
+  EXPECT_EQ(loaded.Count(), static_cast<int>(icons.size()));
 }
 
 // Any name can stand in a folder: a pipe named like an icon must be tried and dropped, not waited

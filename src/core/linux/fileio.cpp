@@ -22,6 +22,7 @@
 #include <limits>
 #include <utility>
 
+#include "longpath.h"
 #include "uniquefd.h"
 
 namespace hoverkin {
@@ -88,14 +89,21 @@ std::optional<std::string> ReadAll(int fd, const struct stat& st, std::size_t ma
   }
 }
 
-// The whole file, or nothing as ReadRegularFile says; with `lock`, under a shared lock.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t max_bytes,
-                                         bool lock) {
+// The whole file `path`, relative to the folder `dir_fd`, or nothing as ReadRegularFile says; with
+// `lock`, under a shared lock.
+std::optional<std::string> ReadWholeFileAt(int dir_fd, const std::string& path,
+                                           std::size_t max_bytes, bool lock) {
   struct stat named {};
-  if (!IsRegularOrMissing(path, named)) return std::nullopt;
+  if (::fstatat(dir_fd, path.c_str(), &named, 0) != 0) return std::nullopt;
+  // Anything but a regular file is refused before it is opened: opening a FIFO or a device can
+  // block or act on it.
+  if (!S_ISREG(named.st_mode)) {
+    errno = S_ISDIR(named.st_mode) ? EISDIR : EINVAL;
+    return std::nullopt;
+  }
   // An empty file holds nothing to read (the icon search meets many of them): no need to open it.
-  if (!lock && S_ISREG(named.st_mode) && named.st_size == 0) return std::string();
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!lock && named.st_size == 0) return std::string();
+  const UniqueFd fd(::openat(dir_fd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd) return std::nullopt;
   if (lock) Lock(fd.get(), LOCK_SH);
   struct stat st {};
@@ -302,11 +310,45 @@ bool ReadOnly(const struct stat& st) {
 }  // namespace
 
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes) {
-  return ReadWholeFile(path, max_bytes, false);
+  return ReadWholeFileAt(AT_FDCWD, path, max_bytes, false);
+}
+
+std::optional<std::string> ReadFoundFile(const std::string& path, std::size_t max_bytes) {
+  // The folder of this thread's last file: most files come right after others of their folder,
+  // or of the folder above it.
+  struct LastFolder {
+    std::string path;  // with its trailing "/"
+    UniqueFd fd;
+  };
+  thread_local LastFolder last;
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 == path.size()) {
+    return ReadWholeFileAt(AT_FDCWD, path, max_bytes, false);
+  }
+  const std::string folder = path.substr(0, slash + 1);
+  if (!last.fd || folder != last.path) {
+    constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    int fd;
+    if (last.fd && folder.size() > last.path.size() && folder.starts_with(last.path)) {
+      // Below the last folder: only the rest of the path (a doubled "/" would make it absolute).
+      const std::size_t from = folder.find_first_not_of('/', last.path.size());
+      fd = from == std::string::npos ? ::fcntl(last.fd.get(), F_DUPFD_CLOEXEC, 0)
+                                     : OpenLongPath(last.fd.get(), folder.substr(from), kFlags);
+    } else {
+      fd = OpenLongPath(AT_FDCWD, folder, kFlags);
+    }
+    if (fd < 0) {
+      last.fd.reset();
+      return std::nullopt;
+    }
+    last.fd.reset(fd);
+    last.path = folder;
+  }
+  return ReadWholeFileAt(last.fd.get(), path.substr(slash + 1), max_bytes, false);
 }
 
 std::optional<std::string> ReadRewrittenFile(const std::string& path, std::size_t max_bytes) {
-  return ReadWholeFile(path, max_bytes, true);
+  return ReadWholeFileAt(AT_FDCWD, path, max_bytes, true);
 }
 
 bool RewriteFile(const std::string& path, std::size_t max_bytes,

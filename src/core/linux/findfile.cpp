@@ -5,7 +5,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "longpath.h"
 #include "paths.h"
 #include "uniquefd.h"
 
@@ -26,32 +26,11 @@ constexpr std::string_view kAllEntries = "*.*";
 // The flags a search mask can leave out; every other entry is always listed.
 constexpr int kExcludable = faHidden | faSysFile | faVolumeID | faDirectory;
 
-// Opens `folder` for listing, relative to `base` ("" is `base` itself). A path longer than the
-// kernel takes in one call is walked in pieces cut at separators, each opened relative to the one
-// before.
+// Opens `folder` for listing, relative to `base` ("" is `base` itself), however long its path.
 int OpenFolder(int base_fd, const std::string& folder) {
   constexpr int kListFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   if (folder.empty()) return ::openat(base_fd, ".", kListFlags);
-  if (folder.size() < PATH_MAX) return ::openat(base_fd, folder.c_str(), kListFlags);
-
-  UniqueFd base;
-  std::size_t pos = 0;
-  while (folder.size() - pos >= PATH_MAX) {
-    // The last separator that keeps this piece within the limit; a piece keeps its separator.
-    const std::size_t cut = folder.rfind('/', pos + PATH_MAX - 2);
-    if (cut == std::string::npos || cut < pos) {
-      errno = ENAMETOOLONG;  // one name longer than any the kernel allows
-      return -1;
-    }
-    const std::string piece = folder.substr(pos, cut - pos + 1);
-    const int next = ::openat(base.get() >= 0 ? base.get() : base_fd, piece.c_str(),
-                              O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (next < 0) return -1;
-    base.reset(next);
-    pos = cut + 1;
-  }
-  const std::string rest = pos < folder.size() ? folder.substr(pos) : std::string(".");
-  return ::openat(base.get(), rest.c_str(), kListFlags);
+  return OpenLongPath(base_fd, folder, kListFlags);
 }
 
 // The folder of the latest search, kept open until that search is closed, so that a search of one

@@ -265,6 +265,10 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
   return ReadWholeFile(Widen(path), max_bytes);
 }
 
+std::optional<std::string> ReadFoundFile(const std::string& path, std::size_t max_bytes) {
+  return ReadRegularFile(path, max_bytes);
+}
+
 std::optional<std::string> ReadRewrittenFile(const std::string& path, std::size_t max_bytes) {
   // A rewrite in place holds the file to itself for a moment: the read waits for it (a second at
   // most, then reports the file as unreadable).
