@@ -231,8 +231,9 @@ bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const std:
       path, kMaxProfileBytes,
       [&](std::string_view old_text) {
         std::string text(old_text);
-        for (const ProfileWrite& w : writes)
+        for (const ProfileWrite& w : writes) {
           text = WithEntry(text, Trim(w.section), Trim(w.key), w.value);
+        }
         return text;
       },
       oversized);
