@@ -3,7 +3,7 @@
 
 #include "cmdline.h"
 #include "desktop.h"
-#include "drive.h"
+#include "driveroot.h"
 #include "findfile.h"
 #include "ico.h"
 #include "iconloader.h"

@@ -1,6 +1,9 @@
-// ホバーキン: a screen saver for X11.
+// ホバーキン: a screen saver for X11 and Wayland.
 #include "program.h"
+#include "standardstreams.h"
 
 int main(int argc, char** argv) {
+  // Before any connection is opened: none may land on a standard stream's descriptor.
+  hoverkin::OpenClosedStandardStreams();
   return hoverkin::RunProgram(argc, argv);
 }

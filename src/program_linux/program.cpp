@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "cmdline.h"
+#include "errors.h"
+#include "programfile.h"
 #include "qtpart.h"
-#include "saverscreen.h"
 #include "settings.h"
 #include "usage.h"
 #include "waylandsaver.h"
+#include "x11saverhost.h"
 #include "x11singleinstance.h"
 #include "x11windows.h"
 
@@ -24,16 +26,18 @@ void Complain(const std::string& text) {
   std::fflush(stderr);
 }
 
-bool IsSet(const char* name) {
-  return std::getenv(name) != nullptr;
-}
-
-// Where the environment asks Qt to scale its windows, the saver runs in Qt's window, which covers
-// the screen whatever the scale and gives the scale's ratio for the icons.
-bool QtWouldScale() {
-  const char* enable = std::getenv("QT_ENABLE_HIGHDPI_SCALING");
-  return IsSet("QT_SCALE_FACTOR") || IsSet("QT_SCREEN_SCALE_FACTORS") ||
-         (enable && enable[0] && std::string(enable) != "0");
+// The toolkit's platform for the dialog and the boxes: the desktop's own (Wayland's where a
+// Wayland session runs), but X for boxes over the X11 saver, which must stand on its server.
+void ChooseQtPlatform(Mode mode) {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* forced = std::getenv("HOVERKIN_DISPLAY_SYSTEM");
+  const bool dialog = mode == Mode::Settings || mode == Mode::Password;
+  const bool native_wayland = dialog && wayland && wayland[0] &&
+                              !(forced && std::string(forced) == "x11") &&
+                              !std::getenv("QT_QPA_PLATFORM");
+  setenv("QT_QPA_PLATFORM", native_wayland ? "wayland" : "xcb", 1);
+  // The dialog keeps the pixel sizes of its form whatever scale the desktop asks for.
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
 }
 
 }  // namespace
@@ -54,7 +58,8 @@ int RunProgram(int argc, char** argv) {
   // draw into X windows have none there without X.
   if (auto code = RunWaylandSaverIfChosen(run)) return *code;
   // Is a saver window open already? (A daemon's window draws beside it: the daemon decides.)
-  // The connection stays open for the run: the saver's claim on the screen is held on it.
+  // The connection stays open for the run: the saver's claim on the screen is held on it, and the
+  // X11 saver runs on it.
   const DisplayConnection display = OpenDisplay();
   if (!display) {
     Complain("cannot open the X display \"" + DisplayName() + "\"");
@@ -66,34 +71,61 @@ int RunProgram(int argc, char** argv) {
     return 0;
   }
   for (const std::string& warning : run.warnings) Complain(warning);
-  const bool qt_would_scale = QtWouldScale();
+  ChooseQtPlatform(run.mode);
 
-  // An X11 program: it runs on X (XWayland included) whatever platform the desktop suggests to Qt
-  // programs; the display is the one just reached.
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  // The saver works in the screen's own pixels, whatever scale the desktop asks for.
-  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
-
-  // Declared first, gone last: the saver's screen shows its errors through it to the end.
+  // Declared first, gone last: the saver shows its boxes through it to the end. Loaded only when
+  // a box or the dialog is to be shown.
   QtPartLoader qt(argc, argv);
   try {
-    if (run.mode != Mode::Saver) return qt().Run(run, arg(1), arg(2));
+    X11SaverOptions saver;
+    saver.settings_path = SettingsFilePath();
+    saver.first_argument = arg(1);
+    saver.instance = ProgramFileName();
+    saver.overrides = run.overrides;
+    saver.show_handler_error = [&qt](const std::exception& error) { qt().ShowHandlerError(error); };
+    saver.report_fatal_error = [&qt](const std::exception& error) { qt().ReportFatalError(error); };
+    switch (run.mode) {
+      case Mode::Settings:
+      case Mode::Password:
+        return qt().Run(run);
+      case Mode::Preview: {
+        // A host id that is no number is the last-resort box's (below).
+        const auto host = static_cast<XWindowId>(PreviewHostFromArgument(arg(2)));
+        // A host that is no window leaves nothing to draw in: nothing is shown or hidden.
+        if (!QueryWindowGeometry(display.get(), host)) {
+          Complain("no window \"" + arg(2) + "\" to show the preview in");
+          return 0;
+        }
+        MapWindow(display.get(), host);
+        saver.mode = RunMode::Preview;
+        saver.window = host;
+        return RunX11Saver(display.get(), std::move(saver));
+      }
+      case Mode::Embedded:
+        saver.mode = RunMode::Embedded;
+        saver.window = run.window;
+        // The daemon's user could not dismiss a box: the reason goes to stderr instead.
+        saver.show_handler_error = nullptr;
+        saver.report_fatal_error = nullptr;
+        return RunX11Saver(display.get(), std::move(saver));
+      case Mode::Saver:
+      case Mode::Help:
+      case Mode::Version:
+        break;
+    }
     // One full-screen saver per screen, even for starts at the same instant: the claim is taken
     // before the window exists, and a start that finds it taken ends as if it had found the
     // window.
     const SaverClaim claim(display.get());
     if (!claim.Held()) return 0;
-    if (!qt_would_scale) {
-      const auto show_error = [&qt](const std::exception& error) { qt().ShowHandlerError(error); };
-      if (auto screen = SaverScreen::Create({SettingsFilePath(), arg(1), show_error})) {
-        screen->Form().ApplySettingOverrides(run.overrides);
-        screen->ShowFirstPicture();
-        return qt().RunSaver(*screen);
-      }
-    }
-    return qt().Run(run, arg(1), arg(2));
+    saver.mode = RunMode::FullScreen;
+    return RunX11Saver(display.get(), std::move(saver));
   } catch (const std::exception& error) {
-    qt().ReportFatalError(error);
+    if (run.mode == Mode::Embedded) {
+      Complain(error.what());
+    } else {
+      qt().ReportFatalError(error);
+    }
     return 1;
   }
 }

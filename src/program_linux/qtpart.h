@@ -1,17 +1,14 @@
-// The part of the program that runs on Qt: every window but the full-screen saver's first picture.
-// It is a module of its own (hoverkin-qt.so), loaded when first needed: Qt's libraries alone take
-// longer to load than the saver takes to show its first picture without them.
+// The part of the program that runs on Qt: the settings dialog and the message boxes, nothing of
+// the saver. It is a module of its own (hoverkin-qt.so), loaded only when one of them is to be
+// shown: the savers never map a Qt library otherwise.
 #pragma once
 
 #include <exception>
 #include <memory>
-#include <string>
 
 #include "cmdline.h"
 
 namespace hoverkin {
-
-class SaverScreen;
 
 class QtPart {
  public:
@@ -23,13 +20,9 @@ class QtPart {
   virtual void ShowHandlerError(const std::exception& error) = 0;
   // The last-resort box of a fatal error (Qt started for it); the caller then ends the program.
   virtual void ReportFatalError(const std::exception& error) = 0;
-  // The full-screen saver whose first picture is up: its events and frames on Qt's event loop
-  // until it closes. Returns the exit code.
-  virtual int RunSaver(SaverScreen& screen) = 0;
-  // Every other run of `run.mode` in Qt's windows (for the full-screen saver, the caller holds the
-  // claim on the screen already). Returns the exit code.
-  virtual int Run(const StartUp& run, const std::string& first_argument,
-                  const std::string& second_argument) = 0;
+  // The run of `run.mode` in Qt's windows: the settings dialog, or the password request's box.
+  // Returns the exit code.
+  virtual int Run(const StartUp& run) = 0;
 };
 
 // Loads the module beside the program (in the build) or where the package installs it, on the

@@ -44,14 +44,14 @@ std::optional<double> XftDpi(std::string_view resources) {
   return std::nullopt;
 }
 
-int DisplayScale(Display* display, double device_pixel_ratio) {
+int DisplayScale(Display* display) {
   if (const auto forced = ForcedDisplayScale()) return *forced;
   if (display != nullptr) {
     if (const char* resources = XResourceManagerString(display)) {
       if (const auto dpi = XftDpi(resources)) return ScaleFromRatio(*dpi / kBaseDpi);
     }
   }
-  return ScaleFromRatio(device_pixel_ratio);
+  return 1;
 }
 
 }  // namespace hoverkin

@@ -13,10 +13,10 @@ namespace hoverkin {
 
 // In this order: the environment variable HOVERKIN_SCALE, a whole number from 1 to 8 (anything
 // else is reported on stderr and ignored); the Xft.dpi that the desktop set in the X resources
-// (the root window's RESOURCE_MANAGER) divided by 96; Qt's device pixel ratio for the screen;
-// else 1. Dpi and ratio are rounded to the nearest whole number, halves down (150 % stays 1,
-// 175 % becomes 2), and kept within 1 to 8.
-int DisplayScale(Display* display, double device_pixel_ratio);
+// (the root window's RESOURCE_MANAGER) divided by 96; else 1. The dpi is rounded to the nearest
+// whole number, halves down (150 % stays 1, 175 % becomes 2), and kept within 1 to 8. A toolkit's
+// scale variables (QT_SCALE_FACTOR and the like) are no source: the saver is no toolkit program.
+int DisplayScale(Display* display);
 
 // The piece read from the X resources, for tests: the value of Xft.dpi in an X resource text, if
 // any and positive.

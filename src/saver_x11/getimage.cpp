@@ -51,6 +51,11 @@ bool PaintDaemonPicture(const std::string& helper, XWindowId window,
     // Only async-signal-safe calls between fork and exec.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
+    // The saver's loop reads its signals from a descriptor, blocked: the helper must not inherit
+    // that mask, or a daemon's SIGTERM would never reach it.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     char* const argv[] = {const_cast<char*>(helper.c_str()), id, nullptr};
     execv(helper.c_str(), argv);
     _exit(127);

@@ -5,8 +5,10 @@
 #include <X11/extensions/XShm.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "x11errortrap.h"
+#include "x11pixelformat.h"
 #include "x11shm.h"
 #include "x11windows.h"
 
@@ -27,6 +29,12 @@ struct X11Presenter::Target {
   // The staging pixmap of frames that are not in shared memory, made on first use.
   Pixmap staging = 0;
   int staging_w = 0, staging_h = 0;
+  // Whether the window's pixels are the frame buffer's layout; where not, frames are converted
+  // into `converted` (an image of the frame's size, made on first use) before they go up.
+  bool direct = true;
+  X11PixelFormat format;
+  std::vector<char> converted_bytes;
+  XImage* converted = nullptr;
 };
 
 namespace {
@@ -60,9 +68,16 @@ bool X11Presenter::Suits(Display* display, unsigned long window) {
 }
 
 std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned long window) {
-  if (!Suits(display, window)) return nullptr;
+  if (!display || !window) return nullptr;
   XWindowAttributes attrs{};
-  XGetWindowAttributes(display, window, &attrs);
+  if (!XGetWindowAttributes(display, window, &attrs) || !attrs.visual) return nullptr;
+  const bool direct = Suits(display, window);
+  X11PixelFormat format;
+  const Visual& v = *attrs.visual;
+  if (!direct && !format.Describe(v.c_class == TrueColor, v.red_mask, v.green_mask, v.blue_mask,
+                                  attrs.depth)) {
+    return nullptr;
+  }
   XGCValues values{};
   values.graphics_exposures = False;  // a copy from the staging pixmap reports nothing back
   GC gc = XCreateGC(display, window, GCGraphicsExposures, &values);
@@ -72,6 +87,8 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
   target->visual = attrs.visual;
   target->depth = attrs.depth;
   target->gc = gc;
+  target->direct = direct;
+  target->format = format;
   if (DisplayConnection own = OpenDisplay(); own && XShmQueryExtension(own.get())) {
     // A window that goes (a daemon's or a host's is theirs to destroy) must not end the program.
     QuietUntrappedErrors(own.get());
@@ -84,6 +101,10 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
 X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(target)) {}
 
 X11Presenter::~X11Presenter() {
+  if (target_->converted) {
+    target_->converted->data = nullptr;  // the vector's
+    XDestroyImage(target_->converted);
+  }
   if (target_->staging) XFreePixmap(target_->display, target_->staging);
   XFreeGC(target_->display, target_->gc);
   if (target_->own) {
@@ -111,6 +132,7 @@ void X11Presenter::AwaitRead() {
 }
 
 std::unique_ptr<TBitmap> X11Presenter::NewFrameBuffer(int w, int h) {
+  if (!target_->direct) return nullptr;  // the window takes converted pixels only
   Display* display = target_->own ? target_->own.get() : target_->display;
   return X11SharedPixels::NewBitmap(display, target_->window, w, h);
 }
@@ -134,7 +156,8 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
   }
   if (box.Empty()) return;
 
-  if (X11SharedPixels* shared = X11SharedPixels::Of(frame)) {
+  X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
+  if (shared) {
     Display* display = shared->display();
     GC gc = display == t.display ? t.gc : display == t.own.get() ? t.own_gc : nullptr;
     if (gc) {
@@ -165,11 +188,19 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
     t.staging_w = frame.Width();
     t.staging_h = frame.Height();
   }
-  // The image only describes the frame's memory; it never owns it.
-  XImage* image = XCreateImage(t.display, t.visual, static_cast<unsigned>(t.depth), ZPixmap, 0,
-                               reinterpret_cast<char*>(const_cast<Pixel*>(frame.Bits())),
-                               static_cast<unsigned>(frame.Width()),
-                               static_cast<unsigned>(frame.Height()), 32, frame.Width() * 4);
+  XImage* image = nullptr;
+  if (t.direct) {
+    // The image only describes the frame's memory; it never owns it.
+    image = XCreateImage(t.display, t.visual, static_cast<unsigned>(t.depth), ZPixmap, 0,
+                         reinterpret_cast<char*>(const_cast<Pixel*>(frame.Bits())),
+                         static_cast<unsigned>(frame.Width()),
+                         static_cast<unsigned>(frame.Height()), 32, frame.Width() * 4);
+  } else {
+    image = ConvertedImage(frame);
+    if (image) {
+      for (const TRect& r : rects) t.format.Convert(frame, r, *image);
+    }
+  }
   if (!image) return;
   XSetClipMask(t.display, t.gc, None);
   for (const TRect& r : rects) {
@@ -179,13 +210,35 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
     XPutImage(t.display, t.staging, t.gc, image, left, top, left, top,
               static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
   }
-  image->data = nullptr;
-  XDestroyImage(image);
+  if (t.direct) {
+    image->data = nullptr;
+    XDestroyImage(image);
+  }
   XSetRegion(t.display, t.gc, region.get());
   XCopyArea(t.display, t.staging, t.window, t.gc, box.Left, box.Top,
             static_cast<unsigned>(box.Width()), static_cast<unsigned>(box.Height()), box.Left,
             box.Top);
   XFlush(t.display);
+}
+
+XImage* X11Presenter::ConvertedImage(const TBitmap& frame) {
+  Target& t = *target_;
+  if (t.converted && t.converted->width == frame.Width() && t.converted->height == frame.Height()) {
+    return t.converted;
+  }
+  if (t.converted) {
+    t.converted->data = nullptr;
+    XDestroyImage(t.converted);
+    t.converted = nullptr;
+  }
+  XImage* image = XCreateImage(t.display, t.visual, static_cast<unsigned>(t.depth), ZPixmap, 0,
+                               nullptr, static_cast<unsigned>(frame.Width()),
+                               static_cast<unsigned>(frame.Height()), 32, 0);
+  if (!image) return nullptr;
+  t.converted_bytes.assign(static_cast<std::size_t>(image->bytes_per_line) * frame.Height(), 0);
+  image->data = t.converted_bytes.data();
+  t.converted = image;
+  return image;
 }
 
 }  // namespace hoverkin

@@ -2,7 +2,9 @@
 // every pixel of the frame, so no client (a screen recorder, a VNC server, a compositor) ever sees
 // half of one. From a frame buffer in memory shared with the server, that request is one
 // XShmPutImage clipped to the changed rectangles; otherwise the rectangles go up to a pixmap of
-// the server's first and one XCopyArea, clipped the same way, takes them to the window.
+// the server's first and one XCopyArea, clipped the same way, takes them to the window. A window
+// of another true-colour layout (16 or 30 bits, 32-bit ARGB) gets the rectangles converted to its
+// own first: the same picture, at a cost that follows the rectangles, not the window's size.
 #pragma once
 
 #include <memory>
@@ -11,17 +13,16 @@
 #include "bitmap.h"
 
 typedef struct _XDisplay Display;
+struct _XImage;
 
 namespace hoverkin {
 
 class X11Presenter {
  public:
-  // Null when there is no X display, or the window's pixels are not the frame buffer's own layout
-  // (24-bit true colour, 32 bits a pixel, red in bits 16-23, least significant byte first); the
-  // caller then paints another way.
+  // Null when there is no X display or window, or the window is not true colour.
   static std::unique_ptr<X11Presenter> ForWindow(Display* display, unsigned long window);
-  // Whether ForWindow gives a presenter for `window` (a window made with the root's visual and
-  // depth: the root itself will do).
+  // Whether `window`'s pixels are the frame buffer's own layout (24-bit true colour, 32 bits a
+  // pixel, red in bits 16-23, least significant byte first): frames then go up without a copy.
   static bool Suits(Display* display, unsigned long window);
   ~X11Presenter();
   X11Presenter(const X11Presenter&) = delete;
@@ -29,7 +30,7 @@ class X11Presenter {
 
   // A w x h frame buffer (pixels unspecified) in memory shared with the server, which the screen
   // can be captured into and frames are put from without a copy; null where the server has no
-  // shared memory for us.
+  // shared memory for us or the window takes converted pixels.
   std::unique_ptr<TBitmap> NewFrameBuffer(int w, int h);
 
   // Sends the `rects` (clipped to the frame; they may overlap) of `frame` to the same place in
@@ -45,6 +46,8 @@ class X11Presenter {
 
  private:
   struct Target;
+  // The frame-sized image converted frames are written into.
+  _XImage* ConvertedImage(const TBitmap& frame);
   explicit X11Presenter(std::unique_ptr<Target> target);
   std::unique_ptr<Target> target_;
   bool shared_ = false;

@@ -41,12 +41,6 @@ hoverkins() {
 }
 hoverkin_count_is() { [ "$(hoverkins | wc -l)" -eq "$1" ]; }
 
-# moves_in X Y W H: the area's pixels change within a tenth of a second (icons flying).
-moves_in() {
-  xp shot "$HK_WORK/m1.ppm" "$1" "$2" "$3" "$4" && sleep 0.1 && xp shot "$HK_WORK/m2.ppm" "$1" "$2" "$3" "$4" &&
-    [ "$(field inside "$(xp compare "$HK_WORK/m1.ppm" "$HK_WORK/m2.ppm" 0 0 "$3" "$4")")" -gt 0 ]
-}
-
 # expect_monitor NAME X COLOUR: the monitor at X (320 wide, 480 high) shows Hoverkin: icons flying
 # and, where COLOUR is given, the desktop's top quarter there (COLOUR) dimmed by black dots.
 expect_monitor() {

@@ -154,6 +154,17 @@ wait_preview() { # wait_preview HOST: prints the child's id
   wait_until 10 preview_child "$1" || fail "no preview window inside host $1"
   preview_child "$1"
 }
+# moves_in X Y W H: the area's pixels change within a tenth of a second (icons flying).
+moves_in() {
+  xp shot "$HK_WORK/m1.ppm" "$1" "$2" "$3" "$4" && sleep 0.1 && xp shot "$HK_WORK/m2.ppm" "$1" "$2" "$3" "$4" &&
+    [ "$(field inside "$(xp compare "$HK_WORK/m1.ppm" "$HK_WORK/m2.ppm" 0 0 "$3" "$4")")" -gt 0 ]
+}
+# wait_drawing HOST X Y W H: a saver draws straight into the daemon's window HOST, which lies at
+# X Y W H of the screen: icons fly there, and the saver made no window inside it.
+wait_drawing() {
+  wait_until 10 moves_in "$2" "$3" "$4" "$5" || fail "nothing moves inside window $1"
+  assert_eq "" "$(xp children "$1")" "windows of the saver inside window $1"
+}
 saver_is() { [ "$(xp saver)" = "$1" ]; }
 pixel_is() { [ "$(xp pixel "$1" "$2")" = "$3" ]; }
 # count_is X Y W H RRGGBB N: N pixels of that colour in the rectangle.

@@ -85,10 +85,10 @@ builtin=(
   "HOVERKIN_SCALE=1|Xft.dpi: 192|1|"
   "HOVERKIN_SCALE=9|Xft.dpi: 192|2|*HOVERKIN_SCALE=9*ignored*"
   "HOVERKIN_SCALE=abc|Xft.dpi: 192|2|*HOVERKIN_SCALE=abc*ignored*"
-  "QT_SCALE_FACTOR=2||2|"
+  # The saver is no Qt program: Qt's variables are no scale source.
+  "QT_SCALE_FACTOR=2||1|"
   "QT_ENABLE_HIGHDPI_SCALING=1|Xft.dpi: 192|2|"
-  "QT_SCALE_FACTOR=2 HOVERKIN_SCALE=1||1|"
-  "QT_SCALE_FACTOR=3||3|"
+  "QT_SCALE_FACTOR=3 HOVERKIN_SCALE=2||2|"
 )
 settings BackState=3 Speed=100
 for entry in "${builtin[@]}"; do
@@ -200,17 +200,25 @@ for entry in "${files[@]}"; do
   [ "$squares" -ge 5 ] || fail "scale $scale: only $squares whole squares of $side pixels"
 done
 
-note "a preview and a daemon's window where Qt scales"
+note "a preview and a daemon's window at scale 2"
 # Both fill their host window exactly, as the saver fills the screen.
-xrdb -nocpp -remove
+xrdb -nocpp -merge <<<"Xft.dpi: 192"
 for way in preview window-id; do
   start_host host 100 80 200 150
   case $way in
-    preview) spawn run env QT_SCALE_FACTOR=2 "$HOVERKIN" /p "$host" ;;
-    window-id) spawn run env QT_SCALE_FACTOR=2 "$HOVERKIN" --window-id "$host" ;;
+    preview)
+      spawn run "$HOVERKIN" /p "$host"
+      child=$(wait_preview "$host")
+      assert_eq "x=0 y=0 w=200 h=150" "$(xp info "$child" | cut -d' ' -f2-5)" "the $way window"
+      ;;
+    window-id)
+      spawn run "$HOVERKIN" --window-id "$host" --backdrop black
+      wait_drawing "$host" 100 80 200 150
+      covered() { [ "$(xp count 100 80 200 150 336699)" = 0 ]; }
+      wait_until 5 covered || fail "the window's own pixels show: $(xp count 100 80 200 150 336699)"
+      ;;
   esac
-  child=$(wait_preview "$host")
-  assert_eq "x=0 y=0 w=200 h=150" "$(xp info "$child" | cut -d' ' -f2-5)" "the $way window"
   kill "$run" && expect_exit "$run" 0
   kill "$host_pid"
 done
+xrdb -nocpp -remove

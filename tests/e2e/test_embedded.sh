@@ -1,7 +1,8 @@
 # Inside a screen-saver daemon's window: "--window-id ID", and "--root" with $XSCREENSAVER_WINDOW
-# (hex as xscreensaver writes it, decimal as xsecurelock does). The saver draws as a child of that
+# (hex as xscreensaver writes it, decimal as xsecurelock does). The saver draws straight into that
 # window at its full size, with the user's settings, follows its size, ignores input, leaves the
-# pointer alone, shows no window of its own and ends on SIGTERM with exit code 0. The backdrop is
+# pointer alone, makes no window of its own (not even inside the daemon's) and ends on SIGTERM with
+# exit code 0. The backdrop is
 # the window's content after xscreensaver's picture helper has painted it (a stand-in on PATH
 # here, which paints nothing: the host's own colour is the "picture"); under xsecurelock black.
 mkdir -p "$HK_WORK/bin"
@@ -15,10 +16,6 @@ host_colour=336699
 settings Speed=20 BackState=1 StopOnKey=1 StopOnMouseMove=1 StopOnMouseClick=1
 
 count_in_host() { xp count 100 80 200 150 "$1"; }
-shot_changes() { # the host's area differs between two shots taken now and a moment later
-  xp shot "$HK_WORK/a.ppm" && sleep 0.1 && xp shot "$HK_WORK/b.ppm"
-  [ "$(field inside "$(xp compare "$HK_WORK/a.ppm" "$HK_WORK/b.ppm" 100 80 200 150)")" -gt 0 ]
-}
 
 for way in window-id root-hex root-decimal-xsecurelock; do
   start_host host 100 80 200 150
@@ -31,13 +28,8 @@ for way in window-id root-hex root-decimal-xsecurelock; do
       spawn run env XSCREENSAVER_WINDOW="$host" XSECURELOCK_INSIDE_SAVER_MULTIPLEX=1 \
         "$HOVERKIN" -root --fps --visual default ;;
   esac
-  child=$(wait_preview "$host")
-  info=$(xp info "$child")
-  for expected in "parent=$host" x=0 y=0 w=200 h=150; do
-    case " $info " in *" $expected "*) ;; *) fail "embedded window: expected $expected in: $info" ;; esac
-  done
+  wait_drawing "$host" 100 80 200 150
   assert_eq "" "$(xp class TDesktopWindow)" "top-level saver windows"
-  wait_until 5 shot_changes || fail "nothing moves inside the window"
   # Dimmed: the dot pattern over the backdrop leaves black dots and the picture's own pixels.
   black=$(count_in_host 000000)
   if [ $way = root-decimal-xsecurelock ]; then
@@ -55,16 +47,16 @@ for way in window-id root-hex root-decimal-xsecurelock; do
 
   note "$way: follows the window's size"
   xdotool windowsize "$host" 320 240
-  follows() { case " $(xp info "$child") " in *" w=320 h=240 "*) ;; *) return 1 ;; esac; }
-  wait_until 5 follows || fail "the embedded window kept its size: $(xp info "$child")"
-  # The picture, scaled to the new size, dimmed in the new area too.
-  grown() { [ "$(xp count 300 230 120 90 $host_colour)" -gt 2000 ]; }
+  # The picture, scaled to the new size, dimmed in the new area too (black under xsecurelock), and
+  # icons flying there.
   if [ $way = root-decimal-xsecurelock ]; then
-    sleep 0.3
-    assert_eq 0 "$(xp count 100 80 320 240 $host_colour)" "the window's own pixels after the resize"
+    covered() { [ "$(xp count 100 80 320 240 $host_colour)" = 0 ]; }
+    wait_until 5 covered || fail "the window's own pixels after the resize: $(xp count 100 80 320 240 $host_colour)"
   else
+    grown() { [ "$(xp count 300 230 120 90 $host_colour)" -gt 2000 ]; }
     wait_until 5 grown || fail "the new area shows no picture"
   fi
+  wait_until 10 moves_in 300 230 120 90 || fail "no icon flies in the new area"
 
   kill -TERM "$run"
   expect_exit "$run" 0 5
@@ -75,14 +67,14 @@ note "a long icon search: no loading notice, and SIGTERM ends the run at once"
 mkdir "$HK_WORK/slow"
 write_png_icon "$HK_WORK/slow.ico" ff8000 1024
 # shellcheck disable=SC2046
-copies "$HK_WORK/slow.ico" "$HK_WORK/slow" $(printf 'slow%03d.ico ' $(seq 150))
+copies "$HK_WORK/slow.ico" "$HK_WORK/slow" $(printf 'slow%03d.ico ' $(seq 800))
 start_host host 100 80 200 150
 hk_start run --window-id "$host" --icons folder --icon-dir "$HK_WORK/slow"
 sleep 1
 running "$run" || fail "ended early: $(stderr_of "$run")"
 assert_eq "" "$(xp named frmLoad)" "loading notice"
-[ -z "$(xp children "$host")" ] || ! preview_child "$host" >/dev/null ||
-  fail "already drawing: the search was too short to test anything"
+assert_eq $((200 * 150)) "$(count_in_host $host_colour)" \
+  "the window's own pixels (drawn already: the search was too short to test anything)"
 kill -TERM "$run"
 expect_exit "$run" 0 2
 kill "$host_pid"
@@ -90,7 +82,7 @@ kill "$host_pid"
 note "the window goes: the run ends"
 start_host host 100 80 200 150
 hk_start run --window-id "$host" --backdrop negative
-wait_preview "$host" >/dev/null
+wait_drawing "$host" 100 80 200 150
 kill "$host_pid"
 expect_exit "$run" 0 5
 

@@ -22,17 +22,19 @@ for args in "/c" "-c" "/c 123" "/c -platform offscreen"; do
   expect_exit "$dialog" 0 5
 done
 
-# A program file whose Qt part is missing (a broken installation) says so and ends with 1; the
-# full-screen saver, up before it needs that part, leaves nothing on the screen.
+# A program file whose Qt part is missing (a broken installation): the dialog says so and ends with
+# 1; the savers need no Qt at all and run as ever.
 mkdir "$HK_WORK/alone"
 cp "$HOVERKIN" "$HK_WORK/alone/hoverkin"
-for args in "/c" "/s"; do
-  note "[$args] without the Qt part"
-  spawn run "$HK_WORK/alone/hoverkin" "$args"
-  expect_exit "$run" 1 5
-  case "$(stderr_of "$run")" in
-    *"cannot load the program's Qt part"*"hoverkin-qt.so"*) ;;
-    *) fail "stderr: $(stderr_of "$run")" ;;
-  esac
-  assert_eq "" "$(xp class TDesktopWindow)" "saver windows"
-done
+note "[/c] without the Qt part"
+spawn run "$HK_WORK/alone/hoverkin" /c
+expect_exit "$run" 1 5
+case "$(stderr_of "$run")" in
+  *"cannot load the program's Qt part"*"hoverkin-qt.so"*) ;;
+  *) fail "stderr: $(stderr_of "$run")" ;;
+esac
+assert_eq "" "$(xp class TDesktopWindow)" "saver windows"
+note "[/s] without the Qt part"
+HOVERKIN=$HK_WORK/alone/hoverkin start_saver run /s
+key a
+expect_exit "$run" 0 5

@@ -48,7 +48,7 @@ settings Speed=20 BackState=4
 start_host host 100 80 200 150
 spawn run env XSCREENSAVER_WINDOW="$host" XSECURELOCK_INSIDE_SAVER_MULTIPLEX=1 \
   "$root/usr/libexec/xsecurelock/saver_hoverkin" -root
-wait_preview "$host" >/dev/null
+wait_drawing "$host" 100 80 200 150
 moving() {
   xp shot "$HK_WORK/p1.ppm" 100 80 200 150 && sleep 0.1 && xp shot "$HK_WORK/p2.ppm" 100 80 200 150 &&
     [ "$(field inside "$(xp compare "$HK_WORK/p1.ppm" "$HK_WORK/p2.ppm" 0 0 200 150)")" -gt 0 ]

@@ -61,7 +61,6 @@ wait_until 5 hoverkin_count_is 0 || fail "Hoverkin still runs after deactivation
 note "the settings' preview: --root --window-id, the daemon's variable set as well"
 start_host host 100 80 200 150
 spawn preview "${AS_USER[@]}" env XSCREENSAVER_WINDOW=0x1 hoverkin --root --window-id "$(printf 0x%x "$host")"
-wait_preview "$host" >/dev/null
-wait_until 5 moves_in 100 80 200 150 || fail "the preview does not move"
+wait_drawing "$host" 100 80 200 150
 kill -TERM "$preview"
 expect_exit "$preview" 0 5

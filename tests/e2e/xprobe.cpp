@@ -31,6 +31,13 @@
 //                                  id and keeps it until a signal ends xprobe (the window goes
 //                                  with xprobe's connection); then prints "key N" for every key
 //                                  press it receives (N: the key code)
+//   xprobe host32 X Y W H          the same with a 32-bit ARGB window (opaque 336699), as a
+//                                  compositing desktop makes them
+//   xprobe wcount ID COLOUR        how many of window ID's own pixels are COLOUR (RRGGBB), read
+//                                  from the window itself in its own visual; with "translucent"
+//                                  how many have alpha bits that are not all set
+//   xprobe forge ID W H N          sends N synthetic ConfigureNotify events saying that ID is now
+//                                  W x H to the clients watching ID's structure
 //   xprobe popup X Y W H           the same with a window in 3c5a7a that bypasses the window
 //                                  manager (override-redirect), as a notification or a locker's
 //                                  prompt does
@@ -166,27 +173,67 @@ const char* MapState(int state) {
   }
 }
 
-unsigned long RootPixel(int x, int y) {
-  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), x, y, 1, 1, AllPlanes, ZPixmap);
-  if (!image) return 0xFFFFFFFF;
-  const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+// A pixel value of `visual` as 0xRRGGBB (each channel scaled to 8 bits, as the saver converts it):
+// the same colours on a 16-, 24- or 30-bit screen.
+unsigned long ToRgb(unsigned long value, const Visual* visual) {
+  const auto channel = [value](unsigned long mask) -> unsigned long {
+    if (!mask) return 0;
+    int shift = 0, bits = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    while (mask >> (shift + bits) & 1) ++bits;
+    const unsigned long c = (value & mask) >> shift, max = (1ul << bits) - 1;
+    return bits >= 8 ? c >> (bits - 8) : (c * 255 + max / 2) / max;
+  };
+  return channel(visual->red_mask) << 16 | channel(visual->green_mask) << 8 |
+         channel(visual->blue_mask);
+}
+
+// 0xRRGGBB as a pixel value of `visual` (the top bits of each channel): what ToRgb reads back.
+unsigned long FromRgb(unsigned long rgb, const Visual* visual) {
+  const auto channel = [](unsigned long c8, unsigned long mask) -> unsigned long {
+    if (!mask) return 0;
+    int shift = 0, bits = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    while (mask >> (shift + bits) & 1) ++bits;
+    const unsigned long c = bits >= 8 ? c8 << (bits - 8) | c8 >> (16 - bits) : c8 >> (8 - bits);
+    return c << shift & mask;
+  };
+  return channel(rgb >> 16 & 0xFF, visual->red_mask) |
+         channel(rgb >> 8 & 0xFF, visual->green_mask) | channel(rgb & 0xFF, visual->blue_mask);
+}
+
+// The drawable's pixels in the rectangle, row by row as 0xRRGGBB; empty if it cannot be read.
+// With `alpha`, each pixel's bits outside the colour masks (an ARGB window's alpha) instead.
+std::vector<unsigned long> PixelsOf(Window window, int x, int y, int w, int h, bool alpha = false) {
+  std::vector<unsigned long> out;
+  if (w <= 0 || h <= 0) return out;
+  XWindowAttributes attrs{};
+  if (!XGetWindowAttributes(dpy, window, &attrs)) return out;
+  XImage* image = XGetImage(dpy, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+  if (!image) return out;
+  const Visual* v = attrs.visual;
+  const unsigned long colour = v->red_mask | v->green_mask | v->blue_mask;
+  const unsigned long depth_bits = attrs.depth >= 32 ? 0xFFFFFFFFul : (1ul << attrs.depth) - 1;
+  out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int row = 0; row < h; ++row) {
+    for (int col = 0; col < w; ++col) {
+      const unsigned long p = XGetPixel(image, col, row);
+      out.push_back(alpha ? p & depth_bits & ~colour : ToRgb(p, v));
+    }
+  }
   XDestroyImage(image);
-  return p;
+  return out;
+}
+
+unsigned long RootPixel(int x, int y) {
+  const auto p = PixelsOf(DefaultRootWindow(dpy), x, y, 1, 1);
+  return p.empty() ? 0xFFFFFFFF : p[0];
 }
 
 // The root's pixels in the rectangle, row by row as 0xRRGGBB; empty if it cannot be read.
 std::vector<unsigned long> RootPixels(int x, int y, int w, int h) {
-  std::vector<unsigned long> out;
-  if (w <= 0 || h <= 0) return out;
-  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w),
-                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
-  if (!image) return out;
-  out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  for (int row = 0; row < h; ++row) {
-    for (int col = 0; col < w; ++col) out.push_back(XGetPixel(image, col, row) & 0xFFFFFF);
-  }
-  XDestroyImage(image);
-  return out;
+  return PixelsOf(DefaultRootWindow(dpy), x, y, w, h);
 }
 
 struct Shot {
@@ -386,7 +433,7 @@ int Pattern() {
                                       static_cast<unsigned>(DefaultDepth(dpy, screen)));
   const GC gc = XCreateGC(dpy, pixmap, 0, nullptr);
   const auto fill = [&](unsigned long colour, int x, int y, int fw, int fh) {
-    XSetForeground(dpy, gc, colour);
+    XSetForeground(dpy, gc, FromRgb(colour, DefaultVisual(dpy, screen)));
     XFillRectangle(dpy, pixmap, gc, x, y, static_cast<unsigned>(fw), static_cast<unsigned>(fh));
   };
   fill(0xFF0000, 0, 0, w / 2, h / 2);
@@ -464,16 +511,29 @@ int Grabs() {
   return 0;
 }
 
-int Host(int x, int y, int w, int h, bool bypass) {
+int Host(int x, int y, int w, int h, bool bypass, bool argb = false) {
   const int screen = DefaultScreen(dpy);
   XSetWindowAttributes attributes{};
-  attributes.background_pixel = bypass ? 0x3c5a7a : 0x336699;
+  attributes.background_pixel = FromRgb(bypass ? 0x3c5a7a : 0x336699, DefaultVisual(dpy, screen));
   attributes.override_redirect = bypass ? True : False;
   attributes.event_mask = KeyPressMask;
+  unsigned long mask = CWBackPixel | CWOverrideRedirect | CWEventMask;
+  int depth = CopyFromParent;
+  Visual* visual = CopyFromParent;
+  XVisualInfo info{};
+  if (argb) {
+    // A compositing desktop's kind of window: 32 bits, an alpha channel.
+    if (!XMatchVisualInfo(dpy, screen, 32, TrueColor, &info)) return 2;
+    depth = 32;
+    visual = info.visual;
+    attributes.colormap = XCreateColormap(dpy, RootWindow(dpy, screen), visual, AllocNone);
+    attributes.background_pixel = 0xFF336699;
+    attributes.border_pixel = 0;
+    mask |= CWColormap | CWBorderPixel;
+  }
   const Window win =
       XCreateWindow(dpy, RootWindow(dpy, screen), x, y, static_cast<unsigned>(w),
-                    static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                    CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+                    static_cast<unsigned>(h), 0, depth, InputOutput, visual, mask, &attributes);
   XStoreName(dpy, win, "xprobe host");
   XClassHint hint{const_cast<char*>("xprobe"), const_cast<char*>("XprobeHost")};
   XSetClassHint(dpy, win, &hint);
@@ -626,6 +686,36 @@ int main(int argc, char** argv) {
     return Overlay(arg(2), arg(3), arg(4), arg(5));
   } else if (cmd == "host" && argc == 6) {
     return Host(arg(2), arg(3), arg(4), arg(5), false);
+  } else if (cmd == "host32" && argc == 6) {
+    return Host(arg(2), arg(3), arg(4), arg(5), false, true);
+  } else if (cmd == "wcount" && argc == 4) {
+    // The window's own pixels: COLOUR (RRGGBB) counted, or with "translucent" those whose alpha
+    // bits are not all set.
+    const Window win = ParseId(argv[2]);
+    XWindowAttributes attrs{};
+    if (!XGetWindowAttributes(dpy, win, &attrs)) return 2;
+    const bool alpha = std::strcmp(argv[3], "translucent") == 0;
+    const auto pixels = PixelsOf(win, 0, 0, attrs.width, attrs.height, alpha);
+    const unsigned long depth_bits = attrs.depth >= 32 ? 0xFFFFFFFFul : (1ul << attrs.depth) - 1;
+    const unsigned long opaque =
+        depth_bits & ~(attrs.visual->red_mask | attrs.visual->green_mask | attrs.visual->blue_mask);
+    const unsigned long want = std::strtoul(argv[3], nullptr, 16);
+    std::printf("%ld\n",
+                static_cast<long>(std::count_if(pixels.begin(), pixels.end(), [&](unsigned long p) {
+                  return alpha ? p != opaque : p == want;
+                })));
+  } else if (cmd == "forge" && argc == 6) {
+    // Another client's lie about a window's size: synthetic ConfigureNotify events (send_event
+    // set), as many as asked, to whoever watches the window's structure.
+    const Window win = ParseId(argv[2]);
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = win;
+    event.xconfigure.window = win;
+    event.xconfigure.width = arg(3);
+    event.xconfigure.height = arg(4);
+    for (int i = 0; i < arg(5); ++i) XSendEvent(dpy, win, False, StructureNotifyMask, &event);
+    XSync(dpy, False);
   } else if (cmd == "popup" && argc == 6) {
     return Host(arg(2), arg(3), arg(4), arg(5), true);
   } else if (cmd == "managed" && argc == 3) {

@@ -36,8 +36,12 @@ fail|#include <GL/glx.h>
 fail|#include <windows.h>
 fail|#include <Windows.h>
 fail|#include <shellapi.h>
+fail|#include <wayland-client.h>
+fail|#include <unistd.h>
+fail|#include <sys/stat.h>
+fail|#include <linux/limits.h>
 pass|#include <queue>
-pass|#include <sys/stat.h>
+pass|#include <cstdio>
 pass|#include <png.h>
 pass|#include "mountinfo.h"
 pass|// <X11/Xlib.h> is the edge's business
@@ -52,6 +56,10 @@ pass|windows|#include <windows.h>
 fail|linux|#include <windows.h>
 fail|windows|#include <X11/Xlib.h>
 fail|windows/sub|#include <QWidget>
+pass|linux|#include <sys/stat.h>
+pass|linux|#include <unistd.h>
+fail|windows|#include <dirent.h>
+fail|linux|#include <wayland-client.h>
 CASES
 rm -rf "$work/core" && mkdir "$work/core"
 expect fail "core folder without sources" bash "$here/check_core_includes.sh" "$work/core"

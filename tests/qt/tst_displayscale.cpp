@@ -50,18 +50,20 @@ class TestDisplayScale : public QObject {
       const char* value;  // null: unset
       int scale;
     };
-    // Without a display the device pixel ratio (here 2) is what is left.
-    const Case cases[] = {{nullptr, 2}, {"3", 3}, {"1", 1},  {"8", 8}, {"9", 2},
-                          {"0", 2},     {"", 2},  {"2x", 2}, {"-1", 2}};
+    // Without a display (no Xft.dpi) 1 is what is left, whatever a toolkit's variable says.
+    qputenv("QT_SCALE_FACTOR", "2");
+    const Case cases[] = {{nullptr, 1}, {"3", 3}, {"1", 1},  {"8", 8}, {"9", 1},
+                          {"0", 1},     {"", 1},  {"2x", 1}, {"-1", 1}};
     for (const Case& c : cases) {
       if (c.value) {
         qputenv("HOVERKIN_SCALE", c.value);
       } else {
         qunsetenv("HOVERKIN_SCALE");
       }
-      QCOMPARE(hoverkin::DisplayScale(nullptr, 2.0), c.scale);
+      QCOMPARE(hoverkin::DisplayScale(nullptr), c.scale);
     }
     qunsetenv("HOVERKIN_SCALE");
+    qunsetenv("QT_SCALE_FACTOR");
   }
 };
 

@@ -1,5 +1,6 @@
 // Drives on Windows: drive letters; a whole-drive search starts at the drive's root ("C:\").
-#include "drive.h"
+#include "driveroot.h"
+
 #include "paths.h"
 
 namespace hoverkin {

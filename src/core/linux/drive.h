@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driveroot.h"
 #include "mountinfo.h"
 
 namespace hoverkin {
@@ -22,8 +23,8 @@ namespace hoverkin {
 // ("C:\icons" gives "C:\", which names no folder here).
 std::string DriveRoot(std::string_view icon_dir, std::string_view mountinfo);
 
-// DriveRoot with this process's mount table (the root alone if it cannot be read).
-std::string DriveRoot(std::string_view icon_dir);
+// DriveRoot (driveroot.h) is the above with this process's mount table (the root alone if it
+// cannot be read).
 
 // Whether a mount is one where a user keeps files. Kernel and pseudo file systems (proc, sysfs,
 // cgroup, devpts, mqueue, debugfs, squashfs images, ...) are not, nor is anything mounted below

@@ -1,0 +1,19 @@
+#include "standardstreams.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace hoverkin {
+
+void OpenClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is this one: the lower ones are open by now.
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) close(null);  // cannot happen; never leak one
+  }
+}
+
+}  // namespace hoverkin
