@@ -148,15 +148,30 @@ class SpotSet {
         return TRUE;
       }
       case WM_CTLCOLORSTATIC: {
-        // The about page's texts stand on its white panel.
+        const HDC dc = reinterpret_cast<HDC>(wparam);
         const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lparam));
+        // The about page's texts stand on its white panel.
         if (id >= IDC_LABEL12 && id <= IDC_LABEL11) {
-          ::SetBkColor(reinterpret_cast<HDC>(wparam), RGB(255, 255, 255));
+          ::SetBkColor(dc, RGB(255, 255, 255));
           return reinterpret_cast<INT_PTR>(::GetStockObject(WHITE_BRUSH));
+        }
+        // The labels, boxes and the track bar of the other pages stand on the tab control's page,
+        // not on the dialog: without this each shows the dialog's grey on a themed (white) page.
+        if (page_brush_ != nullptr && OnAPage(id)) {
+          ::SetBkColor(dc, page_colour_);
+          return reinterpret_cast<INT_PTR>(page_brush_);
         }
         return FALSE;
       }
+      case WM_PRINTCLIENT:
+        // A themed control asks for what lies behind it (DrawThemeParentBackground: the group
+        // boxes' frames): inside the pages that is the page's colour.
+        if (page_brush_ != nullptr) {
+          ::FillRect(reinterpret_cast<HDC>(wparam), &page_area_, page_brush_);
+        }
+        return TRUE;
       case WM_DESTROY:
+        if (page_brush_ != nullptr) ::DeleteObject(page_brush_);
         if (about_ != nullptr) ::DeleteObject(about_);
         if (font_ != nullptr) ::DeleteObject(font_);
         return FALSE;
@@ -214,6 +229,8 @@ class SpotSet {
     ::GetWindowRect(tabs, &page);
     ::MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&page), 2);
     TabCtrl_AdjustRect(tabs, FALSE, &page);
+    page_area_ = page;
+    MakePageBrush(tabs);
     for (const Place& p : kPlaces) {
       if (!p.on_page) continue;
       const HWND control = Item(p.id);
@@ -265,6 +282,38 @@ class SpotSet {
     ::SendMessageW(track, TBM_SETLINESIZE, 0, 5);
     ::SendMessageW(track, TBM_SETPAGESIZE, 0, 10);
     ::SendMessageW(track, TBM_SETTICFREQ, 10, 0);
+  }
+
+  static bool OnAPage(int id) {
+    for (int i = 0; i < static_cast<int>(kPages.size()); ++i) {
+      if (i == kAboutPage) continue;
+      const auto& ids = kPages[static_cast<std::size_t>(i)].controls;
+      if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+    }
+    return false;
+  }
+
+  // The colour the tab control gives its pages, read from its own drawing: a theme's (white on
+  // Windows 10 and under Wine), or the dialog's grey without one.
+  void MakePageBrush(HWND tabs) {
+    RECT client{};
+    ::GetClientRect(tabs, &client);
+    RECT inside = client;
+    TabCtrl_AdjustRect(tabs, FALSE, &inside);
+    const HDC screen = ::GetDC(tabs);
+    const HDC memory = ::CreateCompatibleDC(screen);
+    const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::SendMessageW(tabs, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory),
+                   PRF_CLIENT | PRF_ERASEBKGND);
+    page_colour_ =
+        ::GetPixel(memory, (inside.left + inside.right) / 2, (inside.top + inside.bottom) / 2);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(tabs, screen);
+    if (page_colour_ == CLR_INVALID) page_colour_ = ::GetSysColor(COLOR_3DFACE);
+    page_brush_ = ::CreateSolidBrush(page_colour_);
   }
 
   void ShowPage(int index) {
@@ -500,6 +549,9 @@ class SpotSet {
   UINT dpi_ = 96;
   HFONT font_ = nullptr;
   HBITMAP about_ = nullptr;
+  HBRUSH page_brush_ = nullptr;  // the pages' colour, behind their controls
+  COLORREF page_colour_ = 0;
+  RECT page_area_{};  // the pages, in the dialog's client coordinates
   int active_page_ = kAboutPage;
   bool drive_box_shown_ = true;
   bool folder_list_shown_ = true;
