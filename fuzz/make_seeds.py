@@ -169,6 +169,12 @@ def ico_seeds():
     write('fuzz_ico', 'typical_256_png.ico', ico(small_bmps() + [(big, 0, 0, 32)]))
     # A 256x256 PNG alone (its 32x32 comes from it), and a 48x48 interlaced one with small BMPs.
     write('fuzz_ico', 'png_rgba8_256.ico', ico([(png_image(256, 256, 6, 8, filters=(4,)), 0, 0, 32)]))
+    # Near the 300 KB inputs may reach: a 256x256 32-bit BMP image (as older editors store it)
+    # beside a small one.
+    shade = Picture(256, 256, 32, lambda x, y: (x, y, (x ^ y) & 0xFF, 255 if (x - 127.5) ** 2 + (
+        y - 127.5) ** 2 < 120 ** 2 else (x + y) & 0x7F))
+    write('fuzz_ico', 'bmp32_256_with_small.ico',
+          ico(small_bmps()[:1] + [(dib(shade), 0, 0, 32)]))
     write('fuzz_ico', 'png_rgb8_48_interlaced_with_bmps.ico',
           ico(small_bmps()[:1] + [(png_image(48, 48, 2, 8, interlace=True), 48, 48, 24)]))
 
@@ -190,6 +196,21 @@ def profile_seeds():
     seed('writes-duplicates', '[a]\nk=1\n[b]\nk=2\n[a]\nk=3\nj=4\n', ('a', 'j', '5'), ('A', 'K', ''),
          ('b', 'k', 'ホバー'))
     seed('writes-long-value', saved, ('Hoverkin', 'IconDir', '/' + 'x' * 1500))
+    # The limits: values around the 4096 bytes a read returns whole, in the file and written; files
+    # around the 1 MiB beyond which a file is no settings file, and writes that take one past it.
+    # Large seeds, and -len_control=0, let the fuzzer work at those sizes from its start.
+    edge = ('[Hoverkin]\nA=' + 'a' * 4095 + '\nB="' + 'b' * 4096 + '"\nC=' + 'c' * 4097 + '\n')
+    seed('writes-value-limits', edge, ('Hoverkin', 'IconDir', '/' + 'x' * 4095),
+         ('Hoverkin', 'A', 'y' * 4096), ('Hoverkin', 'B', 'z' * 4097))
+    mib = 1 << 20
+
+    def padded(size):
+        head = saved + '; '
+        return head + 'p' * (size - len(head) - 1) + '\n'
+    seed('file-one-mib', padded(mib), ('Hoverkin', 'Speed', '30'))
+    seed('file-past-one-mib', padded(mib + 1), ('Hoverkin', 'Speed', '30'), ('Hoverkin', 'A', 'b'))
+    seed('writes-grow-past-one-mib', padded(mib - 4200), ('Hoverkin', 'A', 'x' * 4096),
+         ('Hoverkin', 'Speed', '1'), ('hoverkin', 'B', 'y' * 100))
 
 
 def mountinfo_seeds():
@@ -208,6 +229,12 @@ def mountinfo_seeds():
     write('fuzz_mountinfo', 'desktop', table.encode())
     write('fuzz_mountinfo', 'point-and-type', b'media/my disk\\x/\nfuse.sshfs\n' + table.encode())
     write('fuzz_mountinfo', 'path-lookup', b'/home/u/data/icons\n\n' + table.encode())
+    # A machine with hundreds of mounts (containers, snaps): a table of about 50 KB.
+    many = ''.join('%d 28 0:%d / /var/lib/containers/c%d/merged rw,relatime shared:%d - overlay '
+                   'overlay rw,lowerdir=/l%d,upperdir=/u%d\n' % (100 + i, 100 + i, i, i, i, i)
+                   for i in range(400))
+    write('fuzz_mountinfo', 'many-mounts', b'/var/lib/containers/c399/merged/icons\n\n' +
+          (table + '\n' + many).encode())
 
 
 if __name__ == '__main__':

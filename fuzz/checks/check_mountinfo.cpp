@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,9 @@ std::string CheckMountInfoInput(Input data) {
     if (p.size() > 1 && p.back() == '/') return "a mount point with a trailing /";
     points.push_back(p);
   }
-  for (const auto& p : points) {
+  // Each of these looks through every mount: on the first 64 only, so that a table of
+  // thousands of mounts costs no more than a few lookups each.
+  for (const auto& p : std::span(points).first(std::min<std::size_t>(points.size(), 64))) {
     if (MountPointOf(p, points) != p) return "a mount point not its own holder";
     const std::string inside = MountPointOf(p + (p == "/" ? "x" : "/x"), points);
     if (inside != p && !(inside.size() > p.size() && inside.starts_with(p))) {

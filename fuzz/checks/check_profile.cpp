@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "fileio.h"
 #include "inifile.h"
 #include "input_checks.h"
 #include "profile.h"
@@ -41,6 +42,18 @@ class Folder {
     rmdir(path_.c_str());
   }
   const std::string& Path() const { return path_; }
+  // The writers' temporary files are the hidden ones.
+  int Temporaries() const {
+    int count = 0;
+    if (DIR* dir = opendir(path_.c_str())) {
+      while (const dirent* e = readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name.starts_with('.') && name != "." && name != "..") ++count;
+      }
+      closedir(dir);
+    }
+    return count;
+  }
   int Entries() const {
     int count = 0;
     if (DIR* dir = opendir(path_.c_str())) {
@@ -129,6 +142,11 @@ std::string CheckIntegerRule(std::string_view text) {
   return "";
 }
 
+// A file this large is no settings file: it reads as missing, and single writes refuse it.
+bool TooLarge(const std::optional<std::string>& text) {
+  return text && text->size() > kMaxProfileBytes;
+}
+
 // Every reader on every name: they agree with each other, and reading leaves the file as it is.
 std::string CheckReaders(const std::string& path, const std::vector<Name>& names,
                          std::vector<std::optional<std::string>>& values) {
@@ -152,6 +170,11 @@ std::string CheckReaders(const std::string& path, const std::vector<Name>& names
     }
   }
   if (Slurp(path) != before) return "reading changed the file";
+  if (TooLarge(before)) {
+    for (const auto& v : values) {
+      if (v) return "a file too large to be a settings file was read";
+    }
+  }
   return "";
 }
 
@@ -163,6 +186,43 @@ std::vector<std::string_view> SplitAtNul(std::string_view text) {
     if (nul == std::string_view::npos) return parts;
     text.remove_prefix(nul + 1);
   }
+}
+
+// The same writes as one batch, from the same start: refused as a whole when any one of them is
+// refused (the first one's reason) or the file is too large, else the very bytes the writes one by
+// one left (`singly`, when each of them was written); a file too large is replaced on request
+// with the batch's writes into no file.
+std::string CheckBatch(const Folder& folder, const std::optional<std::string>& start,
+                       const std::vector<ProfileWrite>& batch,
+                       const std::optional<std::string>& singly) {
+  if (batch.empty()) return "";
+  const std::string path = folder.Path() + "/Batch.INI";
+  if (start && !Spew(path, *start)) return "create the batch's file";
+  int refusal = 0;
+  for (const ProfileWrite& w : batch) {
+    if (refusal == 0) refusal = Refusal(w.section, w.key, w.value);
+  }
+  if (refusal == 0 && TooLarge(start)) refusal = EFBIG;
+  errno = 0;
+  const bool written = WritePrivateProfileStrings(batch, path);
+  const int error = errno;
+  const auto now = Slurp(path);
+  if (written != (refusal == 0))
+    return written ? "a batch to refuse was written" : "a batch failed";
+  if (!written && error != refusal) return "a batch refused for another reason";
+  if (!written && now != start) return "a refused batch changed the file";
+  if (written && singly && now != singly) return "a batch differs from its writes one by one";
+
+  if (refusal == EFBIG) {
+    if (!WritePrivateProfileStrings(batch, path, Oversized::Replace)) return "no replacement";
+    const std::string fresh = folder.Path() + "/Fresh.INI";
+    for (const ProfileWrite& w : batch) {
+      if (!WritePrivateProfileString(w.section, w.key, w.value, fresh)) return "a fresh write";
+    }
+    if (Slurp(path) != Slurp(fresh)) return "a replacement differs from the writes into no file";
+  }
+  if (folder.Temporaries() != 0) return "a batch left a temporary file behind";
+  return "";
 }
 
 }  // namespace
@@ -191,9 +251,13 @@ std::string CheckProfileInput(Input data) {
   std::vector<std::optional<std::string>> values;
   if (auto failed = CheckReaders(path, names, values); !failed.empty()) return failed;
 
+  const auto start = Slurp(path);
+  std::vector<ProfileWrite> batch;
+  bool all_written = true;
   for (std::size_t i = 1; i + 1 < parts.size(); i += 3) {
     const std::string_view section = parts[i], key = parts[i + 1];
     const std::string_view value = i + 2 < parts.size() ? parts[i + 2] : std::string_view();
+    batch.push_back({std::string(section), std::string(key), std::string(value)});
     const auto old = Slurp(path);
     // Every other write goes through TIniFile, whose failure is an exception instead.
     errno = 0;
@@ -213,12 +277,16 @@ std::string CheckProfileInput(Input data) {
     if (folder.Entries() != (old || written ? 1 : 0)) return "a temporary file was left behind";
     const auto now = Slurp(path);
     if (!written) {
-      const int refusal = Refusal(section, key, value);
+      all_written = false;
+      // The names and the value are looked at first, then the file.
+      int refusal = Refusal(section, key, value);
+      if (refusal == 0 && TooLarge(old)) refusal = EFBIG;
       if (refusal == 0 || error != (i % 2 == 1 ? refusal : EINVAL)) return "a sound write failed";
       if (now != old) return "a refused write changed the file";
       continue;
     }
     if (Refusal(section, key, value) != 0) return "a write that cannot read back was accepted";
+    if (TooLarge(old)) return "a write to a file too large to be a settings file was accepted";
     if (!now) return "the written file is missing";
 
     // The change is one line: the old text differs from the new in at most one line's content.
@@ -243,6 +311,12 @@ std::string CheckProfileInput(Input data) {
     for (std::size_t n = 0; n < names.size(); ++n) {
       values[n] = GetPrivateProfileString(names[n].section, names[n].key, path, std::string::npos);
     }
+    if (TooLarge(now)) {  // the write took the file past the limit: it reads as missing now
+      for (const auto& v : values) {
+        if (v) return "a file too large to be a settings file was read";
+      }
+      continue;
+    }
     for (std::size_t n = 0; n < names.size(); ++n) {
       if (SameName(names[n].section, section) && SameName(names[n].key, key)) {
         if (values[n] != std::string(value)) return "the written value does not read back";
@@ -256,7 +330,7 @@ std::string CheckProfileInput(Input data) {
     if (auto failed = CheckReaders(path, names, values); !failed.empty()) return failed;
     if (values != last) return "the values changed without a write";
   }
-  return "";
+  return CheckBatch(folder, start, batch, all_written ? Slurp(path) : std::nullopt);
 }
 
 }  // namespace hoverkin::fuzzing
