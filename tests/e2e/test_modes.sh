@@ -38,3 +38,20 @@ note "[/s] without the Qt part"
 HOVERKIN=$HK_WORK/alone/hoverkin start_saver run /s
 key a
 expect_exit "$run" 0 5
+
+# The savers are no Qt programs: not one Qt library in their memory, in any mode.
+qt_libraries() { grep -c 'libQt6' "/proc/$1/maps" || true; }
+for args in "/s" "/p HOST" "--window-id HOST" "--root"; do
+  note "[$args] maps no Qt library"
+  start_host host 100 80 200 150
+  case $args in
+    /s) start_saver run /s ;;
+    /p*) hk_start run /p "$host" && wait_preview "$host" >/dev/null ;;
+    --window-id*) hk_start run --window-id "$host" && wait_drawing "$host" 100 80 200 150 ;;
+    --root) spawn run env XSCREENSAVER_WINDOW="$host" "$HOVERKIN" --root && wait_drawing "$host" 100 80 200 150 ;;
+  esac
+  assert_eq 0 "$(qt_libraries "$run")" "Qt libraries mapped"
+  kill -TERM "$run"
+  expect_exit "$run" 0 5
+  kill "$host_pid"
+done

@@ -38,3 +38,9 @@ wait_until 10 prompt_gone || fail "the prompt never went (XSECURELOCK_AUTH_TIMEO
 key shift
 expect_exit "$locker" 0 15
 wait_until 5 hoverkin_count_is 0 || fail "Hoverkin still runs after unlocking: $(hoverkins)"
+
+# Inside the locker's window the saver made no window of its own: the locker saw no message about
+# one (it logs those it does not expect, such as a toolkit's _NET_WM_STATE).
+case "$(stderr_of "$locker")" in
+  *"unexpected ClientMessage"*) fail "the locker saw windows of ours: $(stderr_of "$locker")" ;;
+esac

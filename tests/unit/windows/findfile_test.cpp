@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "drive.h"
+#include "driveroot.h"
 #include "iconcollection.h"
 #include "temp_folder.h"
 
