@@ -227,6 +227,7 @@ bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const std:
     errno = EINVAL;
     return false;
   }
+  if (writes.empty()) return true;  // nothing to change: no file is made or touched
   return RewriteFile(
       path, kMaxProfileBytes,
       [&](std::string_view old_text) {

@@ -597,6 +597,9 @@ TEST_F(Profile, ABatchWithARefusedWriteWritesNothing) {
     EXPECT_EQ(ReadFile(path), before) << c.bad.key;
   }
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
+  // A batch of nothing changes nothing, and makes no file.
+  EXPECT_TRUE(WritePrivateProfileStrings({}, dir / "none.ini"));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hoverkin.INI"});
 }
 
 // A file too large to be a settings file: a single write refuses it, a save that asks for it

@@ -358,6 +358,21 @@ TEST(AddIconFiles, AFileThatFailsTakesNoIndex) {
   EXPECT_EQ(list.Count(), 4);
 }
 
+// The loading thread keeps the folder of its last file open: a folder removed and made again under
+// the same name meanwhile is the new one, not the one kept.
+TEST(IconCollection, AFolderMadeAgainLoadsItsNewFiles) {
+  TempDir dir;
+  const std::string folder = dir.path() + "/icons";
+  for (const std::uint32_t colour : {0x112233u, 0x445566u}) {
+    testing::RemoveTree(folder);
+    MakeFolder(folder);
+    WriteBytes(folder + "/a.ico", TinyIco(colour));
+    const TIcon icon = LoadIconFileIfAny(folder + "/a.ico");
+    ASSERT_FALSE(icon.Empty()) << std::hex << colour;
+    EXPECT_EQ(icon.Image.At(0, 0) & kColourBits, colour);
+  }
+}
+
 // Icons below the longest path the system takes in one call: the scan walks down to them, and
 // each loads, opened relative to its folder (two in the deepest folder, one half way down, one in
 // a folder beside the path taken).

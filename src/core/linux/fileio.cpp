@@ -325,26 +325,27 @@ std::optional<std::string> ReadFoundFile(const std::string& path, std::size_t ma
   if (slash == std::string::npos || slash + 1 == path.size()) {
     return ReadWholeFileAt(AT_FDCWD, path, max_bytes, false);
   }
-  const std::string folder = path.substr(0, slash + 1);
-  if (!last.fd || folder != last.path) {
-    constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    int fd;
-    if (last.fd && folder.size() > last.path.size() && folder.starts_with(last.path)) {
-      // Below the last folder: only the rest of the path (a doubled "/" would make it absolute).
-      const std::size_t from = folder.find_first_not_of('/', last.path.size());
-      fd = from == std::string::npos ? ::fcntl(last.fd.get(), F_DUPFD_CLOEXEC, 0)
-                                     : OpenLongPath(last.fd.get(), folder.substr(from), kFlags);
-    } else {
-      fd = OpenLongPath(AT_FDCWD, folder, kFlags);
+  const std::string folder = path.substr(0, slash + 1), name = path.substr(slash + 1);
+  if (last.fd && folder == last.path) {
+    auto content = ReadWholeFileAt(last.fd.get(), name, max_bytes, false);
+    // Not there: the folder kept open may have been removed since, and another made in its place.
+    if (content || errno != ENOENT) return content;
+  } else if (last.fd && folder.size() > last.path.size() && folder.starts_with(last.path)) {
+    // Below the last folder: only the rest of the path (a doubled "/" would make it absolute).
+    const std::size_t from = folder.find_first_not_of('/', last.path.size());
+    const int fd = from == std::string::npos ? ::fcntl(last.fd.get(), F_DUPFD_CLOEXEC, 0)
+                                             : OpenLongPath(last.fd.get(), folder.substr(from),
+                                                            O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      last.fd.reset(fd);
+      last.path = folder;
+      return ReadWholeFileAt(last.fd.get(), name, max_bytes, false);
     }
-    if (fd < 0) {
-      last.fd.reset();
-      return std::nullopt;
-    }
-    last.fd.reset(fd);
-    last.path = folder;
   }
-  return ReadWholeFileAt(last.fd.get(), path.substr(slash + 1), max_bytes, false);
+  last.fd.reset(OpenLongPath(AT_FDCWD, folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!last.fd) return std::nullopt;
+  last.path = folder;
+  return ReadWholeFileAt(last.fd.get(), name, max_bytes, false);
 }
 
 std::optional<std::string> ReadRewrittenFile(const std::string& path, std::size_t max_bytes) {
