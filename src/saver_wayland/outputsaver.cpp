@@ -129,6 +129,7 @@ void OutputSaver::Configured(std::uint32_t serial, std::uint32_t width, std::uin
   buffer_width_ = bw;
   buffer_height_ = bh;
   configured_ = true;
+
   if (resized && form_) {
     try {
       form_->Resized();
@@ -154,9 +155,10 @@ void OutputSaver::CaptureBuffer(std::uint32_t format, std::uint32_t width, std::
 void OutputSaver::CaptureBuffersDone() {
   if (!copy_frame_ || copy_buffer_) return;
   if (copy_offered_) {
+    // Written by the compositor first: no use making its pages ready here.
     copy_buffer_ = ShmBuffer::Create(session_.Shm(), static_cast<int>(copy_width_),
                                      static_cast<int>(copy_height_), copy_format_,
-                                     static_cast<int>(copy_stride_));
+                                     static_cast<int>(copy_stride_), false);
   }
   if (!copy_buffer_) {
     CaptureFailed();
@@ -166,23 +168,7 @@ void OutputSaver::CaptureBuffersDone() {
 }
 
 void OutputSaver::CaptureReady() {
-  const int w = copy_buffer_->Width(), h = copy_buffer_->Height();
-  capture_ = std::make_unique<TBitmap>(w, h, TBitmap::Unfilled{});
-  const bool invert = (copy_flags_ & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
-  const bool swap = BlueFirst(copy_format_);
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* from = copy_buffer_->Row(invert ? h - 1 - y : y);
-    Pixel* to = capture_->Row(y);
-    if (swap) {
-      for (int x = 0; x < w; ++x) {
-        const std::uint32_t p = from[x];
-        to[x] = kBlack | (p & 0x00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
-      }
-    } else {
-      for (int x = 0; x < w; ++x) to[x] = kBlack | from[x];
-    }
-  }
-  capture_->Changed();
+  captured_ = true;
   EndCapture();
 }
 
@@ -203,7 +189,8 @@ void OutputSaver::EndCapture() {
   capturing_ = false;
   if (copy_frame_) zwlr_screencopy_frame_v1_destroy(copy_frame_);
   copy_frame_ = nullptr;
-  copy_buffer_.reset();
+  // The copy stays for the run: a resize makes the backdrop from it again.
+  if (!captured_) copy_buffer_.reset();
 }
 
 void OutputSaver::Show() {
@@ -218,7 +205,7 @@ void OutputSaver::Show() {
   } catch (const std::exception& error) {
     WaylandSession::HandlerError(error);
   }
-  // The backdrop is made: the copy is needed no more (a resize scales it again).
+  prepared_.reset();
   if (session_.Closing()) return;
   if (const TBitmap* work = form_->WorkBitmap.get(); work && !work->Empty()) {
     const TRect whole{0, 0, work->Width(), work->Height()};
@@ -242,24 +229,45 @@ int OutputSaver::Turn() {
   return frame_callback_ ? -1 : 0;
 }
 
+void OutputSaver::Prepare() {
+  // Only once the copy is asked for: the compositor makes it meanwhile.
+  if (shown_ || !configured_ || (capturing_ && !copy_buffer_)) return;
+  if (!prepared_ || prepared_->Width() != buffer_width_ || prepared_->Height() != buffer_height_) {
+    prepared_ = PreparedPixels::Create(buffer_width_, buffer_height_);
+  }
+  if (buffers_.empty()) FreeBuffer();
+}
+
+std::unique_ptr<TBitmap> OutputSaver::NewFrameBuffer(int w, int h) {
+  if (prepared_ && prepared_->Width() == w && prepared_->Height() == h) {
+    return std::make_unique<TBitmap>(w, h, std::move(prepared_));
+  }
+  return DesktopHost::NewFrameBuffer(w, h);
+}
+
 void OutputSaver::CaptureScreen(int x, int y, TBitmap& into) {
   const int w = into.Width(), h = into.Height();
-  if (!capture_ || capture_->Empty()) {
+  if (!captured_ || !copy_buffer_) {
     into.Fill(kBlack);
     return;
   }
-  const int cw = capture_->Width(), ch = capture_->Height();
-  if (x == 0 && y == 0 && cw == w && ch == h) {
-    for (int row = 0; row < h; ++row) std::copy_n(capture_->Row(row), w, into.Row(row));
-  } else {
-    // A fractional scale: the buffer's pixels are not the output's; the nearest of them.
-    for (int row = 0; row < h; ++row) {
-      const int from_row = std::min(ch - 1, static_cast<int>((std::int64_t{row} + y) * ch / h));
-      const Pixel* from = capture_->Row(from_row);
-      Pixel* to = into.Row(row);
-      for (int col = 0; col < w; ++col) {
-        to[col] = from[std::min(cw - 1, static_cast<int>((std::int64_t{col} + x) * cw / w))];
-      }
+  const ShmBuffer& copy = *copy_buffer_;
+  const int cw = copy.Width(), ch = copy.Height();
+  const bool invert = (copy_flags_ & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
+  const bool swap = BlueFirst(copy_format_);
+  // The buffer's pixels are the output's, but at a fractional scale: the nearest of them.
+  const bool same = x == 0 && y == 0 && cw == w && ch == h;
+  for (int row = 0; row < h; ++row) {
+    int from_row = same ? row : static_cast<int>((std::int64_t{row} + y) * ch / h);
+    from_row = std::min(ch - 1, from_row);
+    const std::uint32_t* from = copy.Row(invert ? ch - 1 - from_row : from_row);
+    Pixel* to = into.Row(row);
+    for (int col = 0; col < w; ++col) {
+      const std::uint32_t p =
+          same ? from[col]
+               : from[std::min(cw - 1, static_cast<int>((std::int64_t{col} + x) * cw / w))];
+      to[col] =
+          swap ? kBlack | (p & 0x00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu) : kBlack | p;
     }
   }
   into.Changed();

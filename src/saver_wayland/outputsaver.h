@@ -18,6 +18,7 @@ struct zwlr_screencopy_frame_v1;
 
 namespace hoverkin {
 
+class PreparedPixels;
 class ShmBuffer;
 class WaylandSession;
 struct WaylandOutput;
@@ -42,6 +43,9 @@ class OutputSaver final : public DesktopHost {
   // How long the screen copy may take before the backdrop goes without it.
   void GiveUpCapture();
 
+  // The first picture's memory and a buffer to show it in, made while the screen copy is under
+  // way (once it is asked for).
+  void Prepare();
   // The form comes up: FormCreate, the run's setting overrides, FormShow, the first picture.
   void Show();
   // The frame's steps on the loop's turn; the milliseconds until this output next needs a turn
@@ -54,6 +58,7 @@ class OutputSaver final : public DesktopHost {
   int ScreenWidth() const override { return buffer_width_; }
   int ScreenHeight() const override { return buffer_height_; }
   TPoint ClientOrigin() const override { return {0, 0}; }
+  std::unique_ptr<TBitmap> NewFrameBuffer(int w, int h) override;
   void CaptureScreen(int x, int y, TBitmap& into) override;
   void ShowCursor(bool show) override;
   void Close() override;
@@ -95,8 +100,10 @@ class OutputSaver final : public DesktopHost {
   bool copy_offered_ = false;
   std::uint32_t copy_flags_ = 0;
   bool capturing_ = false;
-  std::unique_ptr<TBitmap> capture_;
+  bool captured_ = false;  // copy_buffer_ holds the output's pixels
 
+  // The first frame buffer's memory, made ready while the screen copy is under way.
+  std::unique_ptr<PreparedPixels> prepared_;
   // The surface's buffers, taking turns; the damage a frame could not yet send.
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
   std::vector<TRect> unsent_;

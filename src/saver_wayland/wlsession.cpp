@@ -350,6 +350,12 @@ int WaylandSession::Step() {
       output->saver = std::make_unique<OutputSaver>(*this, *output);
     }
   }
+  // What the first pictures need, made while the compositor copies the outputs: the requests
+  // for the copies go out first.
+  wl_display_flush(display_);
+  for (auto& output : outputs_) {
+    if (output->saver) output->saver->Prepare();
+  }
   // A form shows only while no screen copy is under way, so that no copy holds the notice.
   const bool capturing = std::any_of(outputs_.begin(), outputs_.end(), [](const auto& output) {
     return output->saver && output->saver->Capturing();

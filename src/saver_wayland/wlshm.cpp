@@ -17,7 +17,7 @@ constexpr std::size_t kMaxMissed = 64;
 }  // namespace
 
 std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, int width, int height,
-                                             std::uint32_t format, int stride) {
+                                             std::uint32_t format, int stride, bool ready) {
   if (width <= 0 || height <= 0) return nullptr;
   if (stride <= 0) stride = width * 4;
   const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
@@ -27,7 +27,9 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, int width, int height,
     close(fd);
     return nullptr;
   }
-  void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  // Its pages all at once: cheaper than one by one as a picture is written.
+  void* data =
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | (ready ? MAP_POPULATE : 0), fd, 0);
   if (data == MAP_FAILED) {
     close(fd);
     return nullptr;
@@ -82,6 +84,25 @@ void ShmBuffer::Update(const TBitmap& work, const std::vector<TRect>& dirty) {
   }
   missed_all_ = false;
   missed_.clear();
+}
+
+std::unique_ptr<PreparedPixels> PreparedPixels::Create(int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  const std::size_t size =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(Pixel);
+  void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (data == MAP_FAILED) return nullptr;
+  std::unique_ptr<PreparedPixels> pixels(new PreparedPixels());
+  pixels->data_ = data;
+  pixels->size_ = size;
+  pixels->width_ = width;
+  pixels->height_ = height;
+  return pixels;
+}
+
+PreparedPixels::~PreparedPixels() {
+  if (data_) munmap(data_, size_);
 }
 
 }  // namespace hoverkin

@@ -17,9 +17,9 @@ namespace hoverkin {
 class ShmBuffer {
  public:
   // A width x height buffer of `format` (a wl_shm format) with rows `stride` bytes apart (0: four
-  // bytes a pixel); null when the memory cannot be had.
+  // bytes a pixel); null when the memory cannot be had. `ready`: with its pages in place.
   static std::unique_ptr<ShmBuffer> Create(wl_shm* shm, int width, int height, std::uint32_t format,
-                                           int stride = 0);
+                                           int stride = 0, bool ready = true);
   ~ShmBuffer();
   ShmBuffer(const ShmBuffer&) = delete;
   ShmBuffer& operator=(const ShmBuffer&) = delete;
@@ -61,6 +61,26 @@ class ShmBuffer {
   bool busy_ = false;
   bool missed_all_ = true;
   std::vector<TRect> missed_;
+};
+
+// A frame buffer's pixels in memory whose pages are all in place when it is made: the first
+// picture then writes no page for the first time (dear on a virtual machine). Made while the
+// screen copy is under way.
+class PreparedPixels final : public PixelStore {
+ public:
+  static std::unique_ptr<PreparedPixels> Create(int width, int height);
+  ~PreparedPixels() override;
+  PreparedPixels(const PreparedPixels&) = delete;
+  PreparedPixels& operator=(const PreparedPixels&) = delete;
+  Pixel* Pixels() override { return static_cast<Pixel*>(data_); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  PreparedPixels() = default;
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+  int width_ = 0, height_ = 0;
 };
 
 }  // namespace hoverkin
