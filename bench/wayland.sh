@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The Wayland saver against peers measured in the same run, on a headless sway with one 1920x1080
+# output (WIDTHxHEIGHT: SIZE=...) whose desktop is red:
+#   first picture  launch to the first frame showing the saver's picture (the desktop's negative,
+#                  BackState=4), "hoverkin /s" against wl_peer, a bare client that copies the output
+#                  with screencopy and shows its negative on an overlay surface; both timed by
+#                  wl_watch from the compositor's own frame times. RUNS rounds (default 7) of one
+#                  peer run then one saver run, the median of the rounds' ratios; goal: 1.5 or less
+#   CPU            processor time over MEASURE seconds (default 10) at default settings of the
+#                  Wayland saver and of sway, beside the X11 saver and Xvfb at the same size; goal:
+#                  the Wayland saver's own time no more than the X11 saver's
+#   bench/wayland.sh [BUILD_DIR]
+# sway refuses root: as root it runs as "nobody".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+runs=${RUNS:-7}
+measure=${MEASURE:-10}
+size=${SIZE:-1920x1080}
+
+# shellcheck source=bench/x_display.sh
+source bench/x_display.sh
+x_programs "$build"
+build "$build" --target wl_peer wl_watch >/dev/null
+peer=$build/bench/wl_peer
+watch=$build/bench/wl_watch
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/hoverkin-wl-bench.XXXXXX")
+chmod 0755 "$work"
+runtime=$work/runtime
+mkdir -m 0700 "$runtime"
+mkdir -p "$work/home" "$work/config"
+as_sway_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_sway_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chown nobody "$runtime" "$work/home"
+fi
+sway_pid=""
+started=""
+wl_stop() {
+  # shellcheck disable=SC2086
+  [ -z "$started" ] || kill $started 2>/dev/null || true
+  [ -z "$sway_pid" ] || { kill "$sway_pid" 2>/dev/null && wait "$sway_pid" 2>/dev/null; } || true
+  rm -rf "$work"
+}
+trap wl_stop EXIT
+
+cat >"$work/sway.conf" <<EOF
+xwayland disable
+output HEADLESS-1 mode $size position 0 0 scale 1 bg #ff0000 solid_color
+EOF
+(
+  cd "$work" &&
+    exec "${as_sway_user[@]}" env -i "HOME=$work/home" "XDG_RUNTIME_DIR=$runtime" "PATH=/usr/bin:/bin" \
+      WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 \
+      sway -c "$work/sway.conf"
+) >"$work/sway.log" 2>&1 &
+sway_pid=$!
+for _ in $(seq 200); do
+  ls "$runtime"/wayland-? >/dev/null 2>&1 && break
+  sleep 0.05
+done
+WAYLAND_DISPLAY=$(basename "$(ls "$runtime"/wayland-? | head -n 1)")
+export WAYLAND_DISPLAY XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$work/config
+unset DISPLAY
+# The background is up once the peer's negative shows (and it is red then).
+sleep 1
+
+settings() { { echo "[Hoverkin]" && printf '%s\n' "$@"; } >"$XDG_CONFIG_HOME/Hoverkin.INI"; }
+# first MS-VARIABLE COMMAND...: the command's first picture (cyan at 100,100) in ms; then it ends.
+timed() {
+  local out pid ms
+  out=$("$watch" 100 100 00ffff 10 "$@") || {
+    echo "$* showed no picture: $out" >&2
+    exit 1
+  }
+  ms=${out% *} pid=${out#* }
+  kill "$pid" 2>/dev/null || true
+  # The desktop back before the next run.
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+  sleep 0.2
+  echo "$ms"
+}
+
+echo "== Wayland, $size"
+settings BackState=4
+peer_ms=() saver_ms=() ratios=()
+for _ in $(seq "$runs"); do
+  p=$(timed "$peer")
+  s=$(timed "$HOVERKIN" /s)
+  peer_ms+=("$p") saver_ms+=("$s") ratios+=("$(ratio "$s" "$p")")
+done
+printf '  first picture: wl_peer %s ms (runs: %s)\n' "$(printf '%s\n' "${peer_ms[@]}" | median)" "${peer_ms[*]}"
+printf '  first picture: hoverkin %s ms (runs: %s)\n' "$(printf '%s\n' "${saver_ms[@]}" | median)" "${saver_ms[*]}"
+printf '    ratio to wl_peer, median of the rounds: %s (goal: 1.5 or less; rounds: %s)\n' \
+  "$(printf '%s\n' "${ratios[@]}" | median)" "${ratios[*]}"
+
+# cpu SECONDS SAVER_PID SERVER_PID: "saver% server%" of one core meanwhile
+cpu() {
+  local a0 b0 a1 b1
+  a0=$(cpu_ns "$2") b0=$(cpu_ns "$3")
+  sleep "$1"
+  a1=$(cpu_ns "$2") b1=$(cpu_ns "$3")
+  awk -v a=$((a1 - a0)) -v b=$((b1 - b0)) -v s="$1" \
+    'BEGIN { printf "%.3f %.3f", 100 * a / 1e9 / s, 100 * b / 1e9 / s }'
+}
+rm -f "$XDG_CONFIG_HOME/Hoverkin.INI"
+"$HOVERKIN" /s >"$work/saver.out" 2>&1 &
+saver=$!
+started=$saver
+sleep 1
+read -r wl_saver wl_server <<<"$(cpu "$measure" "$saver" "$sway_pid")"
+kill "$saver" && wait "$saver" 2>/dev/null || true
+started=""
+wl_stop
+trap - EXIT
+sway_pid=""
+
+x_display_start "$size"
+x_display_settings
+x_saver_start
+sleep 2
+read -r x_saver x_server <<<"$(cpu "$measure" "$SAVER_PID" "$X_SERVER_PID")"
+x_saver_stop
+echo "== CPU at default settings, $size, over $measure s (% of one core)"
+printf '  Wayland: saver %s%% + sway %s%% = %s%%\n' "$wl_saver" "$wl_server" \
+  "$(awk -v a="$wl_saver" -v b="$wl_server" 'BEGIN { print a + b }')"
+printf '  X11:     saver %s%% + Xvfb %s%% = %s%%\n' "$x_saver" "$x_server" \
+  "$(awk -v a="$x_saver" -v b="$x_server" 'BEGIN { print a + b }')"
+printf '  the Wayland saver against the X11 saver: %s (goal: 1 or less); with their servers: %s\n' \
+  "$(ratio "$wl_saver" "$x_saver")" \
+  "$(ratio "$(awk -v a="$wl_saver" -v b="$wl_server" 'BEGIN { print a + b }')" \
+    "$(awk -v a="$x_saver" -v b="$x_server" 'BEGIN { print a + b }')")"
