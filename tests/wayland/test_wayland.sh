@@ -63,6 +63,11 @@ for_window [app_id="hk-win-1"] floating enable, move absolute position 40 40
 for_window [app_id="hk-win-2"] floating enable, move absolute position 700 50
 EOF
 
+# sway's user reaches this test's folder (a TMPDIR inside a private folder would hide it).
+if [ ${#as_sway_user[@]} -gt 0 ] && ! "${as_sway_user[@]}" test -r "$HK_WORK/sway.conf"; then
+  fail "user nobody cannot read $HK_WORK/sway.conf: its folders must be open to all"
+fi
+
 start_sway() {
   rm -f "$runtime"/wayland-* "$runtime"/sway-ipc.*
   (
@@ -281,6 +286,58 @@ frames_on() {
   shot "$1" "$HK_WORK/f1.ppm" && sleep 0.1 && shot "$1" "$HK_WORK/f2.ppm" &&
     [ "$(ppm diff "$HK_WORK/f1.ppm" "$HK_WORK/f2.ppm")" -gt 0 ]
 }
+
+note "frames: the changed rectangles only, and a buffer never sent again before its release"
+# From the requests and events libwayland logs (WAYLAND_DEBUG): the surfaces, their outputs, every
+# attach, damage, commit and release.
+settings BackState=1 Speed=20
+WAYLAND_DEBUG=1 hk_start pid /s
+saver_up "$pid" dim
+log=$HK_WORK/$pid.err
+# surface_of OUTPUT: the saver's wl_surface on that output ("wl_surface@N")
+surface_of() {
+  local output
+  output=$(grep -o 'wl_output@[0-9]*\.name("'"$1"'")' "$log" | head -n 1 | cut -d. -f1)
+  grep -o 'get_layer_surface(new id zwlr_layer_surface_v1@[0-9]*, wl_surface@[0-9]*, '"$output"', 3, "hoverkin")' "$log" |
+    head -n 1 | grep -o 'wl_surface@[0-9]*'
+}
+s1=$(surface_of HEADLESS-1) s2=$(surface_of HEADLESS-2)
+[ -n "$s1" ] && [ -n "$s2" ] || fail "no saver surfaces in the log"
+# (sway 1.7 cannot power a headless output off: "output ... dpms off" fails to commit it.)
+sleep 1
+kill -TERM "$pid"
+expect_exit "$pid" 0 5
+# Each surface's first picture, and its first frame (which restores the whole backdrop), damage
+# it whole; after them a frame damages only what its icons touched (at most 64 pixels square at
+# scale 2), and a buffer goes out only once the compositor has released it since its last attach.
+verdict=$(awk -v s1="$s1" -v s2="$s2" '
+  function surface(line) { match(line, /wl_surface@[0-9]+/); return substr(line, RSTART, RLENGTH) }
+  function fault(what) { if (faults++ < 5) bad = bad " " what }
+  / -> wl_surface@[0-9]+\.attach\(wl_buffer@/ {
+    match($0, /wl_buffer@[0-9]+/); b = substr($0, RSTART, RLENGTH)
+    if (held[b]) fault(b "-attached-while-held")
+    held[b] = 1
+    attached[surface($0)] = 1
+  }
+  /[^>] wl_buffer@[0-9]+\.release\(\)/ { match($0, /wl_buffer@[0-9]+/); held[substr($0, RSTART, RLENGTH)] = 0 }
+  / -> wl_buffer@[0-9]+\.destroy\(\)/ { match($0, /wl_buffer@[0-9]+/); held[substr($0, RSTART, RLENGTH)] = 0 }
+  / -> wl_surface@[0-9]+\.damage_buffer\(/ {
+    sf = surface($0)
+    if (sf != s1 && sf != s2) next
+    split(substr($0, index($0, "damage_buffer(") + 14), v, /[,) ]+/)
+    if (shown[sf] >= 2 && (v[3] > 64 || v[4] > 64)) fault(sf "-damaged-" v[3] "x" v[4])
+    damages++
+  }
+  / -> wl_surface@[0-9]+\.commit\(\)/ {
+    sf = surface($0)
+    if (sf == s1 || sf == s2) { shown[sf] += attached[sf]; attached[sf] = 0; commits++ }
+  }
+  END { printf "commits=%d damages=%d faults=%d bad=%s\n", commits, damages, faults, (bad == "" ? "none" : bad) }
+' "$log")
+note "  $verdict"
+case $verdict in *"bad=none"*) ;; *) fail "frames: $verdict" ;; esac
+[ "$(field commits "$verdict")" -gt 50 ] || fail "too few frames: $verdict"
+desktop_back
 
 note "the ending signals end it with 0, also in a long frame's wait"
 # signal | Speed
