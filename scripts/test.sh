@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test: all tests on the normal build (the
 # end-to-end ones each start their own Xvfb), the core tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, and the Windows build under Wine
-# (its core tests, then the program itself on an Xvfb of its own). The whole tree is also
-# built, not tested, at Release with GCC and with clang: a warning of either compiler fails.
+# (its core tests, then the program itself on an Xvfb of its own). Two trees are built for their
+# compilers' warnings alone, not tested: the program at Release with GCC (its tests are GCC's
+# already, in build/) and the whole tree with clang. A warning of either compiler fails.
 # HOVERKIN_JOBS limits how many jobs every build and test run uses (default: all processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ source scripts/common.sh
 jobs=$HOVERKIN_JOBS
 
 scripts/build.sh
-configure build-release -DCMAKE_BUILD_TYPE=Release
+configure build-release -DCMAKE_BUILD_TYPE=Release -DHOVERKIN_TESTS=OFF
 build build-release
 configure build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++
