@@ -191,7 +191,8 @@ class X11SaverHost final : public DesktopHost {
   // Events waiting are handled, then the loop sleeps for at most `timeout_ms` until more come, a
   // signal or the next deadline of its own; what came meanwhile is handled too.
   void Pump(int timeout_ms);
-  void HandleQueued();
+  // The events waiting: those Xlib holds already, and with `read` those on the connection too.
+  void HandleQueued(bool read);
   void Handle(XEvent& event);
   void AfterEvents();
   void RunDeadlines();
@@ -350,7 +351,8 @@ int X11SaverHost::Run() {
 }
 
 void X11SaverHost::Pump(int timeout_ms) {
-  HandleQueued();
+  // Events Xlib has read already (along with a reply) are handled before the loop sleeps.
+  HandleQueued(false);
   if (Closing()) return;
   const std::int64_t now = NowMs();
   std::int64_t wait = std::max(timeout_ms, 0);
@@ -360,16 +362,17 @@ void X11SaverHost::Pump(int timeout_ms) {
   pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0},
                    {signals_ ? signals_->Fd() : -1, POLLIN, 0}};
   XFlush(display_);
-  if (wait > 0 || timeout_ms == 0) poll(fds, 2, static_cast<int>(wait));
-  if (signals_ && signals_->Arrived()) Close();
-  HandleQueued();
+  const int ready = poll(fds, 2, static_cast<int>(wait));
+  // Each descriptor is read only when it has something: a frame's wait costs a few calls.
+  if (ready > 0 && fds[1].revents && signals_->Arrived()) Close();
+  if (ready > 0 && fds[0].revents) HandleQueued(true);
   RunDeadlines();
 }
 
-void X11SaverHost::HandleQueued() {
-  // XPending reads whatever the server has sent (a broken connection ends the program there).
+void X11SaverHost::HandleQueued(bool read) {
+  // Reading, a broken connection ends the program (Xlib's handler for it).
   bool any = false;
-  while (XPending(display_) > 0) {
+  while (XEventsQueued(display_, read ? QueuedAfterReading : QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
     Handle(event);
