@@ -113,12 +113,21 @@ field() { # field NAME "a=1 b=2"
   for f in $2; do [ "${f%%=*}" = "$1" ] && echo "${f#*=}"; done
 }
 
+# pointer_home: the pointer back at 500,400 of the first output, wherever the outputs lie now
+# (the virtual pointer's absolute positions span the whole layout).
+pointer_home() {
+  local extent
+  extent=$(swaymsg -t get_outputs | tr -d ' \n' | grep -o '"rect":{[^}]*}' | tr -c '0-9\n' ' ' |
+    awk '{ if ($1 + $3 > w) w = $1 + $3; if ($2 + $4 > h) h = $2 + $4 } END { print w, h }')
+  input to 500 400 $extent
+}
+
 start_sway
 start_input
 input window 200 150 30a050 hk-win-1
 input window 150 100 a03050 hk-win-2
 # The pointer rests on the first output, away from the windows.
-input to 500 400 1040 480
+pointer_home
 
 outputs=(HEADLESS-1 HEADLESS-2)
 declare -A scale_of=([HEADLESS-1]=1 [HEADLESS-2]=2)
@@ -234,9 +243,30 @@ done
 input key 57
 expect_exit "$pid" 0 5
 
+note "the loading notice stands on an output while the icons load, and no backdrop holds it"
+# Large PNG icons, each slow to decode: the scan lasts long enough to look at the notice.
+mkdir -p "$HK_WORK/slow"
+write_png_icon "$HK_WORK/slow.ico" ff8000 1024
+# shellcheck disable=SC2046
+copies "$HK_WORK/slow.ico" "$HK_WORK/slow" $(printf 'slow%03d.ico ' $(seq 100))
+settings IconSelect=1 "IconDir=$HK_WORK/slow" BackState=0 Speed=50 StopOnKey=1
+# notice_on OUTPUT W H: the centre of the output (W x H pixels) is the notice's white client area
+# (209 x 91 logical pixels, the text on it aside).
+notice_on() {
+  shot "$1" "$HK_WORK/notice.ppm" &&
+    [ "$(ppm count "$HK_WORK/notice.ppm" ffffff $(($2 / 2 - 90)) $(($3 / 2 - 40)) 180 80)" -gt 9000 ]
+}
+notice_shown() { notice_on HEADLESS-1 640 480 || notice_on HEADLESS-2 800 600; }
+hk_start pid /s
+wait_until 10 notice_shown || fail "no loading notice on either output"
+saver_up "$pid" copy
+input key 57
+expect_exit "$pid" 0 5
+desktop_back
+
 note "the stop rules, each on and off"
 # what | settings | the input (after the saver is up and its first ten frames) | ends
-input to 500 400 1040 480
+pointer_home
 rules=(
   "key on|StopOnKey=1|key 30|yes"
   "key off|StopOnKey=0|key 30|no"
@@ -266,7 +296,7 @@ for entry in "${rules[@]}"; do
     expect_exit "$pid" 0 5
   fi
   case $action in down*) input up 1 ;; esac
-  input to 500 400 1040 480
+  pointer_home
   desktop_back
 done
 
@@ -403,6 +433,52 @@ gone() { ! kill -0 "$idle_saver" 2>/dev/null; }
 wait_until 5 gone || fail "the saver swayidle started did not end on a key"
 kill -TERM "$idler"
 expect_exit "$idler" 0 5
+desktop_back
+
+note "an output removed while it runs loses its saver, and the others go on"
+# sway 1.7 removes no headless output, but a sway nested in this one has an output per window
+# here, and closing a window removes that output.
+printf '%s\n' "xwayland disable" "output WL-1 bg #204080 solid_color" \
+  "output WL-2 bg #804020 solid_color" >"$HK_WORK/inner.conf"
+(
+  cd "$HK_WORK" &&
+    exec "${as_sway_user[@]}" env -i "HOME=$HK_WORK/home" "XDG_RUNTIME_DIR=$runtime" \
+      "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" "PATH=/usr/bin:/bin" WLR_BACKENDS=wayland \
+      WLR_RENDERER=pixman WLR_WL_OUTPUTS=2 sway -c "$HK_WORK/inner.conf"
+) >"$HK_WORK/inner.log" 2>&1 &
+inner_pid=$!
+echo "$inner_pid" >>"$HK_WORK/pids"
+inner_swaymsg() { SWAYSOCK=$(ls "$runtime"/sway-ipc.*."$inner_pid".sock) swaymsg "$@"; }
+inner_up() {
+  inner=$(cd "$runtime" && ls wayland-? | grep -vx "$WAYLAND_DISPLAY" | head -n 1) && [ -n "$inner" ] &&
+    [ "$(inner_swaymsg -t get_outputs | grep -c '"name": "WL-')" = 2 ]
+}
+wait_until 10 inner_up || fail "the nested sway did not start: $(tail -3 "$HK_WORK/inner.log")"
+inner_black() { # inner_black OUTPUT: mostly black (the saver's black look)
+  WAYLAND_DISPLAY=$inner grim -t ppm -o "$1" "$HK_WORK/inner.ppm" &&
+    [ "$(ppm count "$HK_WORK/inner.ppm" 000000)" -gt $(($(ppm size "$HK_WORK/inner.ppm" | tr ' ' '*') / 2)) ]
+}
+inner_moves() {
+  WAYLAND_DISPLAY=$inner grim -t ppm -o WL-1 "$HK_WORK/i1.ppm" && sleep 0.1 &&
+    WAYLAND_DISPLAY=$inner grim -t ppm -o WL-1 "$HK_WORK/i2.ppm" &&
+    [ "$(ppm diff "$HK_WORK/i1.ppm" "$HK_WORK/i2.ppm")" -gt 0 ]
+}
+settings BackState=3 Speed=50
+WAYLAND_DISPLAY=$inner hk_start pid /s
+{ wait_until 10 inner_black WL-1 && wait_until 5 inner_black WL-2; } ||
+  fail "no saver on the nested sway's outputs; stderr: $(stderr_of "$pid")"
+swaymsg '[title="wlroots - WL-2"] kill' >/dev/null || fail "swaymsg kill WL-2"
+wl2_gone() { ! inner_swaymsg -t get_outputs | grep -q '"name": "WL-2"'; }
+wait_until 5 wl2_gone || fail "WL-2 did not go"
+expect_running "$pid" 0.5
+wait_until 3 inner_moves || fail "the saver stopped drawing on WL-1 when WL-2 went"
+kill -TERM "$pid"
+expect_exit "$pid" 0 5
+assert_eq "" "$(stderr_of "$pid")" "the saver's stderr"
+kill "$inner_pid"
+wait "$inner_pid" 2>/dev/null
+# The nested sway's windows took the focus, and the pointer with it.
+pointer_home
 desktop_back
 
 note "the compositor's end ends it with 0"
