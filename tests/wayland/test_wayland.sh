@@ -285,8 +285,8 @@ for entry in "${rules[@]}"; do
   settings "$setting" BackState=3 Speed=20 StopOnKey=0 StopOnMouseMove=0 StopOnMouseClick=0
   hk_start pid /s
   saver_up "$pid" black
-  # Ten frames of 20 ms have passed.
-  sleep 0.3
+  # Ten frames of 20 ms have passed (with room for a loaded machine where motion counts).
+  case $action in move* | to*) sleep 1 ;; *) sleep 0.3 ;; esac
   input "$action"
   if [ "$ends" = yes ]; then
     expect_exit "$pid" 0 5
