@@ -190,6 +190,30 @@ for entry in "${looks[@]}"; do
   desktop_back
 done
 
+note "without X: the X window modes say so and end with 0; a forced display system is obeyed"
+# environment | arguments | exit code | a part of what stderr says ("" for nothing)
+cases=(
+  "|/p 1234|0|X window"
+  "XSCREENSAVER_WINDOW=0x400001|--root|0|X window"
+  "|--window-id 0x400001|0|X window"
+  "HOVERKIN_DISPLAY_SYSTEM=x11|/s|1|X display"
+  "HOVERKIN_DISPLAY_SYSTEM=wayland WAYLAND_DISPLAY=wayland-9|/s|1|wayland-9"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r environment arguments code says <<<"$entry"
+  # shellcheck disable=SC2086
+  spawn pid env $environment "$HOVERKIN" $arguments
+  expect_exit "$pid" "$code" 5
+  case $(stderr_of "$pid") in *"$says"*) ;; *) fail "'$environment $arguments' says: $(stderr_of "$pid")" ;; esac
+  assert_eq 1 "$(stderr_of "$pid" | wc -l)" "lines on stderr of '$environment $arguments'"
+done
+settings BackState=3 Speed=50 StopOnKey=1
+spawn pid env HOVERKIN_DISPLAY_SYSTEM=wayland "$HOVERKIN" /s
+saver_up "$pid" black
+input key 57
+expect_exit "$pid" 0 5
+desktop_back
+
 note "the pointer is hidden over the saver"
 # Black look: the pointer's box turns black once no icon passes over it.
 settings BackState=3 Speed=50 StopOnKey=1
