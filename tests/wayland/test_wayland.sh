@@ -123,7 +123,17 @@ pointer_home() {
 }
 
 start_sway
+
+note "a keyboard that comes while the saver runs is heard"
+# The seat has no keyboard or pointer until the input helper's come.
+settings BackState=3 Speed=50 StopOnKey=1
+hk_start pid /s
+mostly_black() { shot HEADLESS-1 "$HK_WORK/b.ppm" && [ "$(ppm count "$HK_WORK/b.ppm" 000000)" -gt 250000 ]; }
+wait_until 10 mostly_black || fail "no saver on a seat without devices; stderr: $(stderr_of "$pid")"
 start_input
+input key 57
+expect_exit "$pid" 0 5
+
 input window 200 150 30a050 hk-win-1
 input window 150 100 a03050 hk-win-2
 # The pointer rests on the first output, away from the windows.
