@@ -4,11 +4,13 @@
 #   first picture  launch to the first full picture on the screen, "hoverkin /s" against shm_peer
 #                  (a bare XShmGetImage of the root put with XShmPutImage into a full-screen
 #                  window); RUNS rounds (default 7) of one peer run then one run of each saver,
-#                  the median of the rounds' ratios; goal: ratio <= 2
-#   memory         the saver's peak resident size (VmHWM) against two frame buffers + 30 MiB
+#                  the median of the rounds' ratios; goal: ratio <= 1.2
+#   memory         the saver's peak resident size (VmHWM) against two frame buffers + 15 MiB; and
+#                  "--window-id" in a 640x480 window of a daemon, against 12 MiB, with the number
+#                  of Qt libraries it maps (none is the goal)
 #   CPU            processor time of the saver plus the X server over MEASURE seconds (default 10)
 #                  at 60 ms frames, against xscreensaver's spotlight (-delay 60000) drawing into a
-#                  full-screen window, also with the X server
+#                  full-screen window, also with the X server; goal: 0.4 x spotlight or less
 # With a second build folder, that build's saver is measured alongside (e.g. a build of main).
 #   bench/present.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (SIZES="1920x1080" measures one size)
 set -euo pipefail
@@ -77,7 +79,7 @@ measure_size() {
     m=$(printf '%s\n' ${saver_ms[i]} | median)
     r=$(printf '%s\n' ${ratios[i]} | median)
     printf '  first picture: %s %s ms (runs: %s)\n' "${savers[i]}" "$m" "${saver_ms[i]% }"
-    printf '    ratio to shm_peer, median of the rounds: %s (goal: 2 or less; rounds: %s)\n' "$r" \
+    printf '    ratio to shm_peer, median of the rounds: %s (goal: 1.2 or less; rounds: %s)\n' "$r" \
       "${ratios[i]% }"
   done
 
@@ -89,8 +91,28 @@ measure_size() {
     hwm=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status")
     stop_bg "$PID"
     awk -v s="$saver" -v k="$hwm" -v fb="$fb_mib" 'BEGIN {
-      printf "  peak memory: %s %.1f MiB; two frame buffers + 30 MiB = %.1f MiB (%s)\n", s,
-        k / 1024, 2 * fb + 30, k / 1024 <= 2 * fb + 30 ? "within" : "OVER"
+      printf "  peak memory: %s %.1f MiB; two frame buffers + 15 MiB = %.1f MiB (%s)\n", s,
+        k / 1024, 2 * fb + 15, k / 1024 <= 2 * fb + 15 ? "within" : "OVER"
+    }'
+  done
+  # Inside a daemon's 640x480 window (black backdrop, as under xsecurelock): no Qt, little memory.
+  for saver in "${savers[@]}"; do
+    start_bg "$XPROBE" host 0 0 640 480
+    local daemon_host_pid=$PID daemon_host=""
+    until [ -n "$daemon_host" ]; do
+      sleep 0.05
+      daemon_host=$("$XPROBE" class XprobeHost | head -n 1)
+    done
+    XSECURELOCK_INSIDE_SAVER_MULTIPLEX=1 start_bg "$saver" --window-id "$daemon_host"
+    sleep 2
+    local daemon_hwm qt_libraries
+    daemon_hwm=$(awk '/VmHWM/ { print $2 }' "/proc/$PID/status")
+    qt_libraries=$(grep -c 'libQt6' "/proc/$PID/maps" || true)
+    stop_bg "$PID"
+    stop_bg "$daemon_host_pid"
+    awk -v s="$saver" -v k="$daemon_hwm" -v q="$qt_libraries" 'BEGIN {
+      printf "  peak memory in a daemon'"'"'s 640x480 window: %s %.1f MiB (goal 12 MiB: %s), %d Qt libraries mapped\n", s,
+        k / 1024, k / 1024 <= 12 ? "within" : "OVER", q
     }'
   done
 
@@ -123,7 +145,7 @@ measure_size() {
     used=$(cpu_of "$measure" "$PID")
     stop_bg "$PID"
     total=$(awk -v s="$used" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
-    printf '  CPU: %s %s%% + X server %s%% = %s%%, %s x spotlight\n' "$saver" ${used} "$total" \
+    printf '  CPU: %s %s%% + X server %s%% = %s%%, %s x spotlight (goal: 0.4 or less)\n' "$saver" ${used} "$total" \
       "$(ratio "$total" "$spot_total")"
   done
   x_display_stop
