@@ -4,6 +4,14 @@
 
 #include <wayland-client.h>
 
+// clang warns of any macro named like a keyword (-Wkeyword-macro); this one is meant.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define namespace namespace_
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #undef namespace
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
