@@ -9,9 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#define namespace namespace_
-#include "wlr-layer-shell-unstable-v1-client-protocol.h"
-#undef namespace
+#include "layershell.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 struct WlGlobals {
