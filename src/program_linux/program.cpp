@@ -26,18 +26,44 @@ void Complain(const std::string& text) {
   std::fflush(stderr);
 }
 
+bool IsDialog(Mode mode) {
+  return mode == Mode::Settings || mode == Mode::Password;
+}
+
+// Whether the dialog or the password box shows as a native Wayland window: on a Wayland session,
+// unless X is forced or the user chose Qt's platform.
+bool DialogOnWayland(Mode mode) {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* forced = std::getenv("HOVERKIN_DISPLAY_SYSTEM");
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!IsDialog(mode) || !wayland || !wayland[0] || (forced && std::string(forced) == "x11")) {
+    return false;
+  }
+  return !platform || std::string(platform).rfind("wayland", 0) == 0;
+}
+
 // The toolkit's platform for the dialog and the boxes: the desktop's own (Wayland's where a
 // Wayland session runs), but X for boxes over the X11 saver, which must stand on its server.
 void ChooseQtPlatform(Mode mode) {
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const char* forced = std::getenv("HOVERKIN_DISPLAY_SYSTEM");
-  const bool dialog = mode == Mode::Settings || mode == Mode::Password;
-  const bool native_wayland = dialog && wayland && wayland[0] &&
-                              !(forced && std::string(forced) == "x11") &&
-                              !std::getenv("QT_QPA_PLATFORM");
-  setenv("QT_QPA_PLATFORM", native_wayland ? "wayland" : "xcb", 1);
+  const bool native_wayland = DialogOnWayland(mode);
+  if (!native_wayland || !std::getenv("QT_QPA_PLATFORM")) {
+    setenv("QT_QPA_PLATFORM", native_wayland ? "wayland" : "xcb", 1);
+  }
   // The dialog keeps the pixel sizes of its form whatever scale the desktop asks for.
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
+}
+
+// The dialog or the password box as a Wayland window: no X display is opened for it.
+int RunDialogOnWayland(int argc, char** argv, const StartUp& run) {
+  for (const std::string& warning : run.warnings) Complain(warning);
+  ChooseQtPlatform(run.mode);
+  QtPartLoader qt(argc, argv);
+  try {
+    return qt().Run(run);
+  } catch (const std::exception& error) {
+    qt().ReportFatalError(error);
+    return 1;
+  }
 }
 
 }  // namespace
@@ -57,6 +83,7 @@ int RunProgram(int argc, char** argv) {
   // On a Wayland session with the layer shell the full-screen saver is Wayland's; the modes that
   // draw into X windows have none there without X.
   if (auto code = RunWaylandSaverIfChosen(run)) return *code;
+  if (DialogOnWayland(run.mode)) return RunDialogOnWayland(argc, argv, run);
   // Is a saver window open already? (A daemon's window draws beside it: the daemon decides.)
   // The connection stays open for the run: the saver's claim on the screen is held on it, and the
   // X11 saver runs on it.

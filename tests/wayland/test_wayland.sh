@@ -519,16 +519,10 @@ note "/c with only WAYLAND_DISPLAY: the settings dialog as a Wayland window"
 # This sway runs no Xwayland: any window of the dialog's title is a native one.
 spawn dialog "$HOVERKIN" /c
 dialog_up() { swaymsg -t get_tree | grep -q '"name": "ホバーキンの設定"'; }
-if wait_until 10 dialog_up; then
-  swaymsg -t get_tree | tr -d '\n' | grep -q '"app_id": "hoverkin"' || fail "the dialog has no app id hoverkin"
-  kill -TERM "$dialog"
-  wait_until 5 exited "$dialog" || fail "the dialog did not end on SIGTERM"
-elif exited "$dialog" && stderr_of "$dialog" | grep -q "cannot open the X display"; then
-  # The program's start still opens an X display before the dialog: known, told to the lead.
-  note "  GAP: /c still needs an X display ($(stderr_of "$dialog"))"
-else
-  fail "no settings dialog on Wayland; stderr: $(stderr_of "$dialog")"
-fi
+wait_until 10 dialog_up || fail "no settings dialog on Wayland; stderr: $(stderr_of "$dialog")"
+swaymsg -t get_tree | tr -d '\n' | grep -q '"app_id": "hoverkin"' || fail "the dialog has no app id hoverkin"
+kill -TERM "$dialog"
+wait_until 5 exited "$dialog" || fail "the dialog did not end on SIGTERM"
 
 note "the compositor's end ends it with 0"
 settings BackState=3 Speed=50
