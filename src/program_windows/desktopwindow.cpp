@@ -72,6 +72,8 @@ DesktopWindow::DesktopWindow(Options options) : options_(std::move(options)) {
   form_ = std::make_unique<TDesktopWindow>(
       *this, random_, ticks_, options_.settings_path,
       options_.preview_host != nullptr ? RunMode::Preview : RunMode::FullScreen);
+  driver_ = std::make_unique<FrameDriver>(
+      *form_, [this](const std::exception& e) { ShowError(hwnd_, e.what()); });
   Guarded([&] { form_->FormCreate(); });
 }
 
@@ -109,8 +111,7 @@ int DesktopWindow::Run() {
     PumpMessages();
     if (quit_ || host_gone_ || IsPreviewHostGone(options_.preview_host)) return 0;
     try {
-      bool done = true;
-      form_->AppIdle(done);
+      if (!driver_->RunFrame()) return 0;
     } catch (const std::exception& e) {
       // An error of the frame routine itself: nothing handles it.
       ShowFatalError("Exception", e.what());
@@ -140,12 +141,13 @@ int DesktopWindow::DisplayScale() const {
 }
 
 bool DesktopWindow::Wait(std::int32_t ms) {
-  // Sleeps until the time is over or a message arrives; never spins. A close lets the frame run
-  // its period; only the host's end cuts it short.
+  // Sleeps until the time is over or a message arrives; never spins. A close (input, the host's
+  // end) cuts the frame's wait short, whatever Speed says.
   ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::max(ms, 0)), QS_ALLINPUT,
                                 MWMO_INPUTAVAILABLE);
   PumpMessages();
-  return !host_gone_ && !IsPreviewHostGone(options_.preview_host);
+  if (host_gone_ || IsPreviewHostGone(options_.preview_host)) driver_->Close();
+  return !driver_->Closing();
 }
 
 int DesktopWindow::Width() const {
@@ -203,6 +205,7 @@ void DesktopWindow::ShowCursor(bool show) {
 
 void DesktopWindow::Close() {
   close_requested_ = true;
+  if (driver_) driver_->Close();
   ::PostQuitMessage(0);
 }
 
@@ -278,7 +281,7 @@ LRESULT CALLBACK DesktopWindow::WindowProc(HWND hwnd, UINT message, WPARAM wpara
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* self = reinterpret_cast<DesktopWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr || self->form_ == nullptr || self->hwnd_ != hwnd) {
+  if (self == nullptr || self->driver_ == nullptr || self->hwnd_ != hwnd) {
     return ::DefWindowProcW(hwnd, message, wparam, lparam);
   }
   return self->OnMessage(message, wparam, lparam);
@@ -299,7 +302,7 @@ LRESULT DesktopWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      Guarded([&] { form_->FormKeyDown(); });
+      driver_->KeyPressed();
       return 0;
     case WM_MOUSEMOVE: {
       // Windows also sends a move when a window appears or the pointer is shown: only a real
@@ -309,17 +312,15 @@ LRESULT DesktopWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (pointer_known_ && p.x == last_pointer_.x && p.y == last_pointer_.y) return 0;
       last_pointer_ = p;
       pointer_known_ = true;
-      Guarded([&] { form_->FormMouseMove(); });
+      driver_->PointerMoved();
       return 0;
     }
     case WM_LBUTTONDOWN:
-      left_down_ = true;
+      driver_->ButtonPressed(1);
       return 0;
     case WM_LBUTTONUP:
-      if (left_down_) {
-        left_down_ = false;
-        Guarded([&] { form_->FormClick(); });
-      }
+      // Without a capture the release comes only over the window.
+      driver_->ButtonReleased(1, true);
       return 0;
     case WM_SYSCOMMAND:
       // The system's request to start the screen saver is swallowed while this one runs.

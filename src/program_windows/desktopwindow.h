@@ -15,6 +15,7 @@
 #include <string>
 
 #include "desktop.h"
+#include "framedriver.h"
 #include "rtl.h"
 
 namespace hoverkin::win32 {
@@ -79,6 +80,8 @@ class DesktopWindow final : public DesktopHost {
   SystemTicks ticks_;
   HWND hwnd_ = nullptr;
   std::unique_ptr<TDesktopWindow> form_;
+  // The rules of the run's end and of input, the same as on every display system.
+  std::unique_ptr<FrameDriver> driver_;
   std::unique_ptr<LoadingNotice> notice_;
   HDC frame_dc_ = nullptr;
   HBITMAP frame_bitmap_ = nullptr;
@@ -91,7 +94,6 @@ class DesktopWindow final : public DesktopHost {
   bool close_requested_ = false;
   bool quit_ = false;
   bool host_gone_ = false;
-  bool left_down_ = false;
   POINT last_pointer_{};
   bool pointer_known_ = false;
 };

@@ -139,6 +139,13 @@ note "a key press ends it"
 xdotool key x
 expect_exit "$s" 0
 
+note "a key ends it at once, even in a frame that Speed makes ten minutes long"
+settings Speed=600000
+saver s /s
+sleep 0.5
+xdotool key x
+expect_exit "$s" 0 5
+
 note "close rules: with only clicks allowed, keys and a right click do nothing, a left click ends it"
 settings Speed=20 StopOnKey=0 StopOnMouseMove=0 StopOnMouseClick=1
 saver s /s
