@@ -207,6 +207,30 @@ write_png_icon() {
   } >"$1"
   rm -f "$png"
 }
+# write_two_entry_icon FILE SIDE1 RRGGBB1 SIDE2 RRGGBB2: one icon file of two 32-bit square
+# images in that order, each opaque in its colour (for the choice of the entry closest to a size).
+bytes() { printf '%b' "$(printf '\\x%02x' "$@")"; }
+le16() { bytes $(($1 & 255)) $(($1 >> 8 & 255)); }
+le32() { le16 $(($1 & 65535)) && le16 $(($1 >> 16)); }
+entry_size() { echo $((40 + $1 * $1 * 4 + $1 * $1 / 8)); }
+icon_entry() { # SIDE RRGGBB: the image's BMP header, pixels and AND mask
+  local side=$1 c=$2 pixels="" i
+  le32 40 && le32 "$side" && le32 $((2 * side)) && le16 1 && le16 32 && printf '\x00%.0s' {1..24}
+  for ((i = 0; i < side * side; ++i)); do pixels+="\\x${c:4:2}\\x${c:2:2}\\x${c:0:2}\\xff"; done
+  printf '%b' "$pixels"
+  printf '\x00%.0s' $(seq $((side * side / 8)))
+}
+write_two_entry_icon() {
+  local first second
+  first=$(entry_size "$2") second=$(entry_size "$4")
+  {
+    le16 0 && le16 1 && le16 2
+    bytes "$2" "$2" 0 0 && le16 1 && le16 32 && le32 "$first" && le32 38
+    bytes "$4" "$4" 0 0 && le16 1 && le16 32 && le32 "$second" && le32 $((38 + first))
+    icon_entry "$2" "$3"
+    icon_entry "$4" "$5"
+  } >"$1"
+}
 # copies FILE DIR NAME... : FILE copied into DIR under each NAME, in one process.
 copies() {
   local file=$1 dir=$2 && shift 2

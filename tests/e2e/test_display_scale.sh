@@ -127,34 +127,10 @@ done
 note "icon files with a 32x32 and a 64x64 entry"
 # One file holds its 32x32 entry first, the other its 64x64 one: opaque squares of four colours.
 # Many copies of each, so that few of the flying icons are built-in ones.
-# icon_entry SIDE RRGGBB: a 32-bit image of that colour, its AND mask all opaque.
-bytes() { printf '%b' "$(printf '\\x%02x' "$@")"; }
-le16() { bytes $(($1 & 255)) $(($1 >> 8 & 255)); }
-le32() { le16 $(($1 & 65535)) && le16 $(($1 >> 16)); }
-entry_size() { echo $((40 + $1 * $1 * 4 + $1 * $1 / 8)); }
-icon_entry() {
-  local side=$1 c=$2 pixels="" i
-  le32 40 && le32 "$side" && le32 $((2 * side)) && le16 1 && le16 32 && printf '\x00%.0s' {1..24}
-  for ((i = 0; i < side * side; ++i)); do pixels+="\\x${c:4:2}\\x${c:2:2}\\x${c:0:2}\\xff"; done
-  printf '%b' "$pixels"
-  printf '\x00%.0s' $(seq $((side * side / 8)))
-}
-# two_entry_icon FILE SIDE1 RRGGBB1 SIDE2 RRGGBB2
-two_entry_icon() {
-  local first second
-  first=$(entry_size "$2") second=$(entry_size "$4")
-  {
-    le16 0 && le16 1 && le16 2
-    bytes "$2" "$2" 0 0 && le16 1 && le16 32 && le32 "$first" && le32 38
-    bytes "$4" "$4" 0 0 && le16 1 && le16 32 && le32 "$second" && le32 $((38 + first))
-    icon_entry "$2" "$3"
-    icon_entry "$4" "$5"
-  } >"$1"
-}
 dir=$HK_WORK/icons
 mkdir -p "$dir"
-two_entry_icon "$HK_WORK/small-first.ico" 32 ff8000 64 0080ff
-two_entry_icon "$HK_WORK/large-first.ico" 64 00c060 32 c000c0
+write_two_entry_icon "$HK_WORK/small-first.ico" 32 ff8000 64 0080ff
+write_two_entry_icon "$HK_WORK/large-first.ico" 64 00c060 32 c000c0
 # shellcheck disable=SC2046
 copies "$HK_WORK/small-first.ico" "$dir" $(printf 's%02d.ico ' $(seq 45))
 # shellcheck disable=SC2046

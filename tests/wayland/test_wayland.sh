@@ -238,27 +238,9 @@ expect_exit "$pid" 0 5
 desktop_back
 
 note "icons from a file with a 32x32 and a 64x64 entry: the closest to each output's icon size"
-# icon_entry SIDE RRGGBB: a 32-bit image of that colour, its AND mask all opaque.
-bytes() { printf '%b' "$(printf '\\x%02x' "$@")"; }
-le16() { bytes $(($1 & 255)) $(($1 >> 8 & 255)); }
-le32() { le16 $(($1 & 65535)) && le16 $(($1 >> 16)); }
-entry_size() { echo $((40 + $1 * $1 * 4 + $1 * $1 / 8)); }
-icon_entry() {
-  local side=$1 c=$2 pixels="" i
-  le32 40 && le32 "$side" && le32 $((2 * side)) && le16 1 && le16 32 && printf '\x00%.0s' {1..24}
-  for ((i = 0; i < side * side; ++i)); do pixels+="\\x${c:4:2}\\x${c:2:2}\\x${c:0:2}\\xff"; done
-  printf '%b' "$pixels"
-  printf '\x00%.0s' $(seq $((side * side / 8)))
-}
 icons=$HK_WORK/icons
 mkdir -p "$icons"
-{
-  le16 0 && le16 1 && le16 2
-  bytes 32 32 0 0 && le16 1 && le16 32 && le32 "$(entry_size 32)" && le32 38
-  bytes 64 64 0 0 && le16 1 && le16 32 && le32 "$(entry_size 64)" && le32 $((38 + $(entry_size 32)))
-  icon_entry 32 ff8000
-  icon_entry 64 0080ff
-} >"$HK_WORK/two.ico"
+write_two_entry_icon "$HK_WORK/two.ico" 32 ff8000 64 0080ff
 # shellcheck disable=SC2046
 copies "$HK_WORK/two.ico" "$icons" $(printf 'i%02d.ico ' $(seq 60))
 settings IconSelect=1 "IconDir=$icons" BackState=3 Speed=50 StopOnKey=1
