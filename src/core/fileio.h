@@ -1,5 +1,5 @@
 // Whole-file access to the small untrusted files the program reads and writes: icon files and the
-// settings file. One implementation per platform (posix/fileio.cpp, win32/fileio.cpp). Paths are
+// settings file. One implementation per platform (linux/fileio.cpp, windows/fileio.cpp). Paths are
 // UTF-8; failures leave errno set to the reason.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The part of the file search that is the same on every platform: handing out the entries that
-// FindFirst listed (posix/findfile.cpp, win32/findfile.cpp).
+// FindFirst listed (linux/findfile.cpp, windows/findfile.cpp).
 #include "findfile.h"
 
 #include <cerrno>

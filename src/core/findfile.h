@@ -1,4 +1,4 @@
-// The folder search with its attribute word (posix/findfile.cpp, win32/findfile.cpp).
+// The folder search with its attribute word (linux/findfile.cpp, windows/findfile.cpp).
 //
 // On Windows the attribute word is the file system's own (FILE_ATTRIBUTE_*: read-only 1, hidden 2,
 // system 4, directory 16, archive 32, reparse point 0x400, ...), and Examine makes no difference.

@@ -1,6 +1,6 @@
 // Screen-sized pixel buffers straight from the system, in 2 MiB pages where it offers them:
 // writing one then costs a handful of page faults instead of thousands. One implementation per
-// platform (posix/pagememory.cpp, win32/pagememory.cpp).
+// platform (linux/pagememory.cpp, windows/pagememory.cpp).
 #pragma once
 
 #include <cstddef>
