@@ -506,6 +506,13 @@ swaymsg -t get_tree | tr -d '\n' | grep -q '"app_id": "hoverkin"' || fail "the d
 kill -TERM "$dialog"
 wait_until 5 exited "$dialog" || fail "the dialog did not end on SIGTERM"
 
+note "/a: its box as a Wayland window, dismissed with Enter"
+spawn box "$HOVERKIN" /a
+box_up() { swaymsg -t get_tree | tr -d '\n' | grep -q '"app_id": "hoverkin"'; }
+wait_until 10 box_up || fail "no box on Wayland; stderr: $(stderr_of "$box")"
+input key 28 # Enter
+expect_exit "$box" 0 5
+
 note "the compositor's end ends it with 0"
 settings BackState=3 Speed=50
 hk_start pid /s
