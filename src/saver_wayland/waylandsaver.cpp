@@ -13,8 +13,8 @@
 #include "displaysystem.h"
 #include "layershell.h"
 #include "settings.h"
+#include "terminationsignals.h"
 #include "wlsession.h"
-#include "wlsignals.h"
 
 namespace hoverkin {
 
@@ -106,16 +106,15 @@ std::optional<int> RunWaylandSaverIfChosen(const StartUp& run) {
     return 0;
   }
   for (const std::string& warning : run.warnings) Complain(warning);
-  const int signals = WatchEndingSignals();
   int code = 0;
   try {
+    const TerminationSignalFd signals;
     WaylandSession session(display, {SettingsFilePath(), run.overrides});
-    code = session.Run(signals);
+    code = session.Run(signals.Fd());
   } catch (const std::exception& error) {
     Complain(error.what());
     code = 1;
   }
-  if (signals >= 0) close(signals);
   if (lock >= 0) close(lock);
   return code;
 }

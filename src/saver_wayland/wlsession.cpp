@@ -15,9 +15,9 @@
 #include "noticepicture.h"
 #include "outputsaver.h"
 #include "scale.h"
+#include "terminationsignals.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "wlshm.h"
-#include "wlsignals.h"
 
 namespace hoverkin {
 
@@ -42,19 +42,6 @@ int ButtonNumber(std::uint32_t code) {
       return 0;
   }
 }
-
-// While a form shows (its icons may take long to load) the ending signals end the program at once,
-// as nothing of it needs undoing: the compositor takes its surfaces away.
-class SignalsEndAtOnce {
- public:
-  SignalsEndAtOnce() { sigprocmask(SIG_UNBLOCK, &EndingSignals(), &old_); }
-  ~SignalsEndAtOnce() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  SignalsEndAtOnce(const SignalsEndAtOnce&) = delete;
-  SignalsEndAtOnce& operator=(const SignalsEndAtOnce&) = delete;
-
- private:
-  sigset_t old_;
-};
 
 WaylandOutput& OutputOf(void* data) {
   return *static_cast<WaylandOutput*>(data);
@@ -365,7 +352,9 @@ int WaylandSession::Step() {
     for (std::size_t i = 0; i < outputs_.size() && !closing_; ++i) {
       OutputSaver* saver = outputs_[i]->saver.get();
       if (saver && saver->ReadyToShow()) {
-        const SignalsEndAtOnce end_at_once;
+        // Its icons may take long to load: the ending signals end the program at once meanwhile,
+        // as nothing of it needs undoing (the compositor takes its surfaces away).
+        const EndAtOnceOnSignal end_at_once;
         saver->Show();
       }
     }
