@@ -110,6 +110,13 @@ void TBitmap::SetSize(int width, int height) {
   Fill(kWhite);
 }
 
+void TBitmap::ReplaceStore(std::unique_ptr<PixelStore> store) {
+  if (!store) return;
+  store_ = std::move(store);
+  external_ = true;
+  pixels_ = store_->Pixels();
+}
+
 void PixelStore::Read(std::size_t at, Pixel* out, std::size_t count) {
   std::memcpy(out, Pixels() + at, count * sizeof(Pixel));
 }

@@ -74,6 +74,10 @@ class TBitmap {
 
   // The store the pixels live in; null on the heap.
   const PixelStore* Store() const { return external_ ? store_.get() : nullptr; }
+  // Puts the bitmap, at its size, on another store (not null), whose pixels it then has; the
+  // generation stays: whoever switches stores keeps track of what each holds (a frame buffer
+  // drawn into several buffers by turns).
+  void ReplaceStore(std::unique_ptr<PixelStore> store);
   // Copies `count` pixels from pixel `at` (counted row after row) to `out`, or from `in` to pixel
   // `at`, the store's way (PixelStore::Read and Write) where there is one.
   void ReadPixels(std::size_t at, Pixel* out, std::size_t count);

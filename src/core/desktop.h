@@ -64,6 +64,18 @@ class DesktopHost {
   // Returns once the platform has taken what Present sent from the frame buffer (at once where
   // Present reads it all before it returns). Called before the frame buffer changes.
   virtual void AwaitPresented() {}
+  // Where the window shows buffers by turns and the frame buffer is drawn straight into them: at
+  // the start of each frame that draws (after AwaitPresented), puts `work` on the buffer this frame
+  // is drawn into and presented from, and returns what that buffer holds: the picture of the frame
+  // `age` frames back (1: the last frame's; frames that drew nothing do not count), or 0: pixels
+  // unspecified. With `keep` (the frame draws over the last picture) the buffer is first brought
+  // to the last frame's picture: 1. Negative: no buffer may be written now, and the frame draws
+  // and presents nothing. By default the frame buffer stays where it is: 1.
+  virtual int SwitchFrameBuffer(TBitmap& work, bool keep) {
+    (void)work;
+    (void)keep;
+    return 1;
+  }
   // The wait inside a frame: handles the platform's events as they come for up to `ms`
   // milliseconds (ms > 0), sleeping while none come; may return sooner. False when the program
   // is ending and the frame is to wait no longer. Never starts a frame.
@@ -184,14 +196,20 @@ class TDesktopWindow {
   // Frame loop state.
   bool in_frame_ = false;
   std::uint32_t frame_start_ = 0;
-  std::vector<TRect> drawn_last_frame_;
   std::vector<TRect> dirty_;
-  // The generations (TBitmap::Generation) of the bitmaps as the last frame left them, 0 for none.
-  // The window shows all of `presented_`; WorkBitmap equals `restored_from_` outside
-  // drawn_last_frame_ (none after a frame with trails). Any other bitmap, size or picture makes
-  // the next frame restore and present the whole buffer.
+  // What the last frames that drew left, newest first (the host may hand back a buffer drawn
+  // several frames ago). Generations are TBitmap::Generation, 0 for none: that frame's picture
+  // was drawn into `drawn_into` and equals `restored_from` outside `icons` (none with trails).
+  struct DrawnFrame {
+    std::vector<TRect> icons;
+    std::uint64_t drawn_into = 0;
+    std::uint64_t restored_from = 0;
+  };
+  static constexpr std::size_t kFramesKept = 4;
+  std::array<DrawnFrame, kFramesKept> drawn_{};
+  // The window shows all of this frame buffer (its generation): any other bitmap, size or picture
+  // makes the next frame restore and present the whole buffer.
   std::uint64_t presented_ = 0;
-  std::uint64_t restored_from_ = 0;
 };
 
 }  // namespace hoverkin

@@ -2,7 +2,8 @@
 //
 // The picture is the one a whole-buffer restore and a whole-buffer present per frame would give,
 // but a frame touches only what changed: the rectangles drawn last frame are restored from the
-// backdrop and presented together with this frame's icons.
+// backdrop and presented together with this frame's icons. Where the host hands a buffer drawn
+// several frames ago, the icons of that frame are the ones restored.
 #include <algorithm>
 #include <limits>
 
@@ -49,7 +50,6 @@ void Prefetch(const TBitmap& b, TRect r) {
 void TDesktopWindow::DrawFrame() {
   frame_start_ = ticks_.GetTickCount();
   dirty_.reserve(kMaxDirty + 1);
-  drawn_last_frame_.reserve(kMaxDirty);
   dirty_.clear();
   host_.AwaitPresented();
 
@@ -64,13 +64,36 @@ void TDesktopWindow::DrawFrame() {
   // asked for at once.
   for (std::int16_t slot = 1; slot <= kSlotCount; ++slot) MoveSlot(slot);
 
-  bool whole = work == nullptr || generation(work) != presented_;
-  const bool restore = work && Footmark == 0 && back;
-  const bool restore_rects = restore && !whole && generation(back) == restored_from_;
-  if (restore_rects) {
-    for (const TRect& r : drawn_last_frame_) Prefetch<0>(*back, r);
+  if (!work) {
+    presented_ = 0;
+    return;
   }
-  if (work && icons) {
+  const bool restore = Footmark == 0 && back;
+  // A buffer restored only in part keeps whatever lies beyond a smaller backdrop: only the last
+  // picture has what belongs there, as with trails.
+  const bool same_size = back && back->Width() == work->Width() && back->Height() == work->Height();
+  const int age = host_.SwitchFrameBuffer(*work, !restore || !same_size);
+  if (age < 0) return;  // the window goes on showing the last picture
+
+  const std::uint64_t work_generation = generation(work), back_generation = generation(back);
+  const bool whole = work_generation != presented_;
+  // The frame `frames_back` frames ago, if its picture is this frame buffer's backdrop but for its
+  // icons.
+  const auto backdrop_but_icons = [&](int frames_back) -> const DrawnFrame* {
+    if (whole || !restore || frames_back < 1 || frames_back > static_cast<int>(kFramesKept)) {
+      return nullptr;
+    }
+    const DrawnFrame& f = drawn_[static_cast<std::size_t>(frames_back - 1)];
+    return f.drawn_into == work_generation && f.restored_from == back_generation ? &f : nullptr;
+  };
+  // What the buffer holds, and what the window shows: only their icons differ from the backdrop.
+  const DrawnFrame* in_buffer = backdrop_but_icons(age);
+  const DrawnFrame* shown = backdrop_but_icons(1);
+
+  if (in_buffer) {
+    for (const TRect& r : in_buffer->icons) Prefetch<0>(*back, r);
+  }
+  if (icons) {
     for (int s = 1; s <= kSlotCount; ++s) {
       if (SlotIcon[s] < 0) continue;
       const int x = SlotX[s] * scale_, y = SlotY[s] * scale_;
@@ -78,11 +101,11 @@ void TDesktopWindow::DrawFrame() {
     }
   }
 
-  if (restore_rects) {
-    for (const TRect& r : drawn_last_frame_) CopyRect(*work, *back, r);
-    dirty_.insert(dirty_.end(), drawn_last_frame_.begin(), drawn_last_frame_.end());
-  } else if (restore) {
-    if (back->Width() == work->Width() && back->Height() == work->Height()) {
+  bool present_whole = whole;
+  if (restore) {
+    if (in_buffer) {
+      for (const TRect& r : in_buffer->icons) CopyRect(*work, *back, r);
+    } else if (same_size) {
       // The whole buffer, the way of its store (as the backdrop was written into it).
       work->WritePixels(
           0, back->Bits(),
@@ -90,14 +113,18 @@ void TDesktopWindow::DrawFrame() {
     } else {
       Draw(*work, 0, 0, *back);
     }
-    whole = true;
+    // The window changes where the last frame's icons go and this frame's come.
+    if (shown) {
+      dirty_.insert(dirty_.end(), shown->icons.begin(), shown->icons.end());
+    } else {
+      present_whole = true;
+    }
   }
   // Trails (or nothing to restore from) leave the buffer as it is.
-  restored_from_ = restore ? generation(back) : 0;
 
   const std::size_t first_icon = dirty_.size();
   for (int s = 1; s <= kSlotCount; ++s) {
-    if (SlotIcon[s] < 0 || !work || !icons) continue;
+    if (SlotIcon[s] < 0 || !icons) continue;
     if (SlotIcon[s] >= icons->Count()) continue;
     // Slots fly in logical pixels; the icons are drawn at the display's scale.
     const int x = SlotX[s] * scale_, y = SlotY[s] * scale_;
@@ -105,18 +132,19 @@ void TDesktopWindow::DrawFrame() {
     const TRect r = Intersect({x, y, x + icons->Width(), y + icons->Height()}, Bounds(*work));
     if (!r.Empty()) dirty_.push_back(r);
   }
-  drawn_last_frame_.assign(dirty_.begin() + static_cast<std::ptrdiff_t>(first_icon), dirty_.end());
+  // This frame becomes the newest kept; the oldest one's storage is reused.
+  std::rotate(drawn_.begin(), drawn_.end() - 1, drawn_.end());
+  DrawnFrame& drawn = drawn_.front();
+  drawn.icons.assign(dirty_.begin() + static_cast<std::ptrdiff_t>(first_icon), dirty_.end());
+  drawn.drawn_into = work_generation;
+  drawn.restored_from = restore ? back_generation : 0;
 
-  if (!work) {
-    presented_ = 0;
-    return;
-  }
-  if (whole) {
+  if (present_whole) {
     dirty_.clear();
     if (!work->Empty()) dirty_.push_back(Bounds(*work));
   }
   host_.Present(*work, dirty_);
-  presented_ = generation(work);
+  presented_ = work_generation;
 }
 
 std::int32_t TDesktopWindow::FrameTimeLeft() {

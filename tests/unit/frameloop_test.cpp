@@ -5,6 +5,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -347,6 +348,127 @@ TEST(FrameReference, DirtyRectanglesGiveTheWholeBufferPicture) {
         ASSERT_LE(area, 20 * 32 * 32) << "frame " << frame;
       }
     }
+  }
+}
+
+// A window showing buffers by turns: the frame buffer is drawn straight into the buffer each
+// frame names in `turns` ('A'.., '-' for none free: the frame draws nothing), over and over. Fresh
+// buffers hold noise, as reused memory does.
+class TurnsHost : public ScreenHost {
+ public:
+  std::string turns;
+  int switches = 0, skips = 0;
+  std::vector<int> ages;  // what each switch answered
+
+  int SwitchFrameBuffer(TBitmap& work, bool keep) override {
+    const char turn = turns[static_cast<std::size_t>(switches++) % turns.size()];
+    if (turn == '-') {
+      ++skips;
+      return -1;
+    }
+    const std::size_t i = static_cast<std::size_t>(turn - 'A');
+    if (buffers_.size() <= i) buffers_.resize(i + 1);
+    Buffer& next = buffers_[i];
+    if (next.pixels.Width() != work.Width() || next.pixels.Height() != work.Height()) {
+      next = {Noise(work.Width(), work.Height(), 7 + i), 0};
+    }
+    ++frame_;
+    int age = next.drawn_in ? frame_ - next.drawn_in : 0;
+    if (keep && work.Bits() != next.pixels.Bits()) {
+      std::copy_n(work.Bits(), std::size_t{static_cast<std::size_t>(work.Width())} * work.Height(),
+                  next.pixels.Bits());
+      age = 1;
+    }
+    next.drawn_in = frame_;
+    work.ReplaceStore(std::make_unique<View>(next.pixels.Bits()));
+    ages.push_back(age);
+    return age;
+  }
+
+ private:
+  struct View final : PixelStore {
+    explicit View(Pixel* p) : pixels(p) {}
+    Pixel* Pixels() override { return pixels; }
+    Pixel* pixels;
+  };
+  struct Buffer {
+    TBitmap pixels;
+    int drawn_in = 0;  // the frame last drawn into it, 0 for none
+  };
+  std::vector<Buffer> buffers_;
+  int frame_ = 0;
+};
+
+// Drawn into buffers by turns, each frame shows the picture one buffer drawn every frame gives,
+// whole in the buffer as well as where it was presented, and presents no more than one buffer
+// does: whatever the buffers' ages, with and without trails.
+TEST(FrameReference, BuffersByTurnsGiveTheOneBufferPicture) {
+  struct Case {
+    const char* turns;
+    int footmark;  // -1: trails on and off by turns
+    int back_w = 160, back_h = 120;
+  };
+  const Case cases[] = {
+      {"AB", 0},
+      {"AB", 1},
+      {"AB", -1},
+      {"ABC", 0},
+      {"ABABBBBBBCACB", 0},  // ages from 1 to beyond what the frame loop keeps
+      {"ABCBBBBBBCACA", -1},
+      {"AB-AB--", 0},        // no buffer free now and then
+      {"AB", 0, 100, 80},    // a backdrop smaller than the frame buffer
+      {"AB", -1, 130, 140},  // and one larger
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "turns " << c.turns << " Footmark " << c.footmark
+                                      << " backdrop " << c.back_w << "x" << c.back_h);
+    struct Run {
+      explicit Run(ScreenHost& h) : host(h) {}
+      ScreenHost& host;
+      SystemRandom random{0x7u};
+      FakeTicks ticks;
+      TDesktopWindow window{host, random, ticks, "", RunMode::FullScreen};
+    };
+    ScreenHost one_host;
+    TurnsHost turns_host;
+    turns_host.turns = c.turns;
+    turns_host.reads_late = true;
+    Run one(one_host), turns(turns_host);
+    for (Run* run : {&one, &turns}) {
+      run->host.width = 160;
+      run->host.height = 120;
+      run->window.IconList = std::make_unique<TImageList>();
+      for (int i = 0; i < 6; ++i) run->window.IconList->AddIcon(testing::PatternIcon(i));
+      run->window.BackBitmap = std::make_unique<TBitmap>(Noise(c.back_w, c.back_h, 1));
+      run->window.WorkBitmap = std::make_unique<TBitmap>(Noise(160, 120, 2));
+      run->window.SlotIcon.fill(-1);
+    }
+    for (int frame = 0; frame < 300; ++frame) {
+      const std::size_t presents_before = turns_host.presents.size();
+      const int skips_before = turns_host.skips;
+      for (Run* run : {&one, &turns}) {
+        run->window.SpeedGear = frame < 150 ? 1 : 5;
+        run->window.Footmark = c.footmark < 0 ? frame / 20 % 2 : c.footmark;
+        bool done = true;
+        run->window.AppIdle(done);
+      }
+      if (turns_host.skips != skips_before) {
+        ASSERT_EQ(turns_host.presents.size(), presents_before) << "frame " << frame;
+        continue;
+      }
+      ASSERT_EQ(*turns.window.WorkBitmap, *one.window.WorkBitmap) << "frame " << frame;
+      ASSERT_EQ(turns_host.shown, one_host.shown) << "frame " << frame;
+      ASSERT_EQ(turns_host.presents.size(), presents_before + 1);
+      if (frame > 0 && presents_before > 0) {
+        long area = 0;
+        for (const TRect& r : turns_host.presents.back()) area += long{r.Width()} * r.Height();
+        ASSERT_LE(area, 20 * 32 * 32) << "frame " << frame;
+      }
+    }
+    // Restoring frames drew into buffers older than the last frame's; trails, and a backdrop that
+    // does not cover the buffer, had the last picture carried over instead.
+    const bool restores_all = c.footmark != 1 && c.back_w == 160 && c.back_h == 120;
+    EXPECT_EQ(std::ranges::any_of(turns_host.ages, [](int age) { return age > 1; }), restores_all);
   }
 }
 
