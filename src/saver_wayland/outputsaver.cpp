@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "layershell.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
@@ -104,6 +105,7 @@ OutputSaver::~OutputSaver() {
   if (layer_) zwlr_layer_surface_v1_destroy(layer_);
   if (surface_) wl_surface_destroy(surface_);
   // The buffers after the surface that shows them.
+  current_ = nullptr;
   buffers_.clear();
   copy_buffer_.reset();
 }
@@ -205,7 +207,6 @@ void OutputSaver::Show() {
   } catch (const std::exception& error) {
     WaylandSession::HandlerError(error);
   }
-  prepared_.reset();
   if (session_.Closing()) return;
   if (const TBitmap* work = form_->WorkBitmap.get(); work && !work->Empty()) {
     const TRect whole{0, 0, work->Width(), work->Height()};
@@ -232,17 +233,20 @@ int OutputSaver::Turn() {
 void OutputSaver::Prepare() {
   // Only once the copy is asked for: the compositor makes it meanwhile.
   if (shown_ || !configured_ || (capturing_ && !copy_buffer_)) return;
-  if (!prepared_ || prepared_->Width() != buffer_width_ || prepared_->Height() != buffer_height_) {
-    prepared_ = PreparedPixels::Create(buffer_width_, buffer_height_);
-  }
   if (buffers_.empty()) FreeBuffer();
 }
 
 std::unique_ptr<TBitmap> OutputSaver::NewFrameBuffer(int w, int h) {
-  if (prepared_ && prepared_->Width() == w && prepared_->Height() == h) {
-    return std::make_unique<TBitmap>(w, h, std::move(prepared_));
+  ShmBuffer* buffer = w == buffer_width_ && h == buffer_height_ ? FreeBuffer() : nullptr;
+  if (!buffer) return DesktopHost::NewFrameBuffer(w, h);
+  // A new picture, written whole into this buffer: the others hold nothing of it.
+  for (const auto& b : buffers_) {
+    b->SetDrawnIn(0);
+    b->MissedAll();
   }
-  return DesktopHost::NewFrameBuffer(w, h);
+  buffer->NothingMissed();
+  current_ = buffer;
+  return std::make_unique<TBitmap>(w, h, buffer->Store());
 }
 
 void OutputSaver::CaptureScreen(int x, int y, TBitmap& into) {
@@ -290,12 +294,16 @@ void OutputSaver::ReleaseLoadingNotice() {
 }
 
 ShmBuffer* OutputSaver::FreeBuffer() {
-  // Buffers of an earlier size go once the compositor has let them go.
+  // Buffers of an earlier size go once the compositor has let them go (and the frame buffer has
+  // moved off them).
   std::erase_if(buffers_, [&](const std::unique_ptr<ShmBuffer>& b) {
-    return !b->Busy() && (b->Width() != buffer_width_ || b->Height() != buffer_height_);
+    return !b->Busy() && b.get() != current_ &&
+           (b->Width() != buffer_width_ || b->Height() != buffer_height_);
   });
   for (const auto& b : buffers_) {
-    if (!b->Busy()) return b.get();
+    if (!b->Busy() && b->Width() == buffer_width_ && b->Height() == buffer_height_) {
+      return b.get();
+    }
   }
   if (buffers_.size() >= kMaxBuffers) return nullptr;
   auto buffer =
@@ -305,22 +313,52 @@ ShmBuffer* OutputSaver::FreeBuffer() {
   return buffers_.back().get();
 }
 
+int OutputSaver::SwitchFrameBuffer(TBitmap& work, bool keep) {
+  if (closed_ || work.Width() != buffer_width_ || work.Height() != buffer_height_) return -1;
+  ShmBuffer* const last = current_ && current_->Holds(work) ? current_ : nullptr;
+  ShmBuffer* const next = FreeBuffer();
+  if (!next) return -1;  // the compositor holds them all: this frame waits for one
+  ++frames_;
+  int age = 1;
+  if (!last) {
+    next->CopyAll(work);  // the frame buffer was the saver's own memory
+  } else if (next != last && keep) {
+    next->CatchUp(*last);
+  } else if (next != last) {
+    const std::uint64_t drawn = next->DrawnIn();
+    age = drawn == 0 ? 0
+                     : static_cast<int>(std::min<std::uint64_t>(frames_ - drawn,
+                                                                std::numeric_limits<int>::max()));
+    // The frame brings it up to date.
+    next->NothingMissed();
+  }
+  next->SetDrawnIn(frames_);
+  if (next != last) {
+    work.ReplaceStore(next->Store());
+    current_ = next;
+  }
+  return age;
+}
+
 void OutputSaver::Present(const TBitmap& work, std::span<const TRect> dirty) {
-  if (closed_ || work.Width() != buffer_width_ || work.Height() != buffer_height_) return;
-  unsent_.insert(unsent_.end(), dirty.begin(), dirty.end());
-  if (unsent_.empty()) return;
-  ShmBuffer* buffer = FreeBuffer();
-  if (!buffer) return;  // sent with the next frame's
-  buffer->Update(work, unsent_);
+  if (closed_ || dirty.empty()) return;
+  ShmBuffer* buffer = current_ && current_->Holds(work) ? current_ : nullptr;
+  if (!buffer) {
+    // A frame buffer of the saver's own memory (no shared memory was had for it): sent by copy.
+    if (work.Width() != buffer_width_ || work.Height() != buffer_height_) return;
+    buffer = FreeBuffer();
+    if (!buffer) return;
+    buffer->CopyAll(work);
+    buffer->SetDrawnIn(0);
+  }
   for (const auto& other : buffers_) {
     if (other.get() == buffer) continue;
-    for (const TRect& r : unsent_) other->Missed(r);
+    for (const TRect& r : dirty) other->Missed(r);
   }
   wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
-  for (const TRect& r : unsent_) {
+  for (const TRect& r : dirty) {
     wl_surface_damage_buffer(surface_, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   }
-  unsent_.clear();
   if (!frame_callback_) {
     frame_callback_ = wl_surface_frame(surface_);
     wl_callback_add_listener(frame_callback_, &OutputListeners::kFrame, this);

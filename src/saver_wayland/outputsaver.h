@@ -18,7 +18,6 @@ struct zwlr_screencopy_frame_v1;
 
 namespace hoverkin {
 
-class PreparedPixels;
 class ShmBuffer;
 class WaylandSession;
 struct WaylandOutput;
@@ -43,8 +42,8 @@ class OutputSaver final : public DesktopHost {
   // How long the screen copy may take before the backdrop goes without it.
   void GiveUpCapture();
 
-  // The first picture's memory and a buffer to show it in, made while the screen copy is under
-  // way (once it is asked for).
+  // The buffer the first picture is drawn into, made while the screen copy is under way (once it
+  // is asked for).
   void Prepare();
   // The form comes up: FormCreate, the run's setting overrides, FormShow, the first picture.
   void Show();
@@ -64,6 +63,7 @@ class OutputSaver final : public DesktopHost {
   void Close() override;
   void ShowLoadingNotice() override;
   void ReleaseLoadingNotice() override;
+  int SwitchFrameBuffer(TBitmap& work, bool keep) override;
   void Present(const TBitmap& work, std::span<const TRect> dirty) override;
   bool Wait(std::int32_t ms) override;
   int DisplayScale() const override;
@@ -102,11 +102,12 @@ class OutputSaver final : public DesktopHost {
   bool capturing_ = false;
   bool captured_ = false;  // copy_buffer_ holds the output's pixels
 
-  // The first frame buffer's memory, made ready while the screen copy is under way.
-  std::unique_ptr<PreparedPixels> prepared_;
-  // The surface's buffers, taking turns; the damage a frame could not yet send.
+  // The surface's buffers, taking turns: the form draws each frame straight into one the
+  // compositor does not hold. `current_` is the one the frame buffer is on (it holds the last
+  // picture), `frames_` counts the frames drawn into them.
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
-  std::vector<TRect> unsent_;
+  ShmBuffer* current_ = nullptr;
+  std::uint64_t frames_ = 0;
   wl_callback* frame_callback_ = nullptr;
 
   std::unique_ptr<TDesktopWindow> form_;

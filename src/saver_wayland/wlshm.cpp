@@ -67,42 +67,45 @@ void ShmBuffer::Missed(const TRect& r) {
   missed_.push_back(r);
 }
 
-void ShmBuffer::Update(const TBitmap& work, const std::vector<TRect>& dirty) {
-  const int w = std::min(width_, work.Width()), h = std::min(height_, work.Height());
+namespace {
+
+class ShmPixels final : public PixelStore {
+ public:
+  explicit ShmPixels(Pixel* pixels) : pixels_(pixels) {}
+  Pixel* Pixels() override { return pixels_; }
+
+ private:
+  Pixel* pixels_;
+};
+
+}  // namespace
+
+std::unique_ptr<PixelStore> ShmBuffer::Store() {
+  return std::make_unique<ShmPixels>(reinterpret_cast<Pixel*>(Row(0)));
+}
+
+void ShmBuffer::CatchUp(const ShmBuffer& latest) {
+  const int w = std::min(width_, latest.width_), h = std::min(height_, latest.height_);
   const auto copy = [&](const TRect& r) {
     const int left = std::clamp(r.Left, 0, w), right = std::clamp(r.Right, 0, w);
     const int top = std::clamp(r.Top, 0, h), bottom = std::clamp(r.Bottom, 0, h);
     if (left >= right) return;
     const std::size_t bytes = static_cast<std::size_t>(right - left) * sizeof(std::uint32_t);
-    for (int y = top; y < bottom; ++y) std::memcpy(Row(y) + left, work.Row(y) + left, bytes);
+    for (int y = top; y < bottom; ++y) std::memcpy(Row(y) + left, latest.Row(y) + left, bytes);
   };
   if (missed_all_) {
     copy({0, 0, w, h});
   } else {
     for (const TRect& r : missed_) copy(r);
-    for (const TRect& r : dirty) copy(r);
   }
-  missed_all_ = false;
-  missed_.clear();
+  NothingMissed();
 }
 
-std::unique_ptr<PreparedPixels> PreparedPixels::Create(int width, int height) {
-  if (width <= 0 || height <= 0) return nullptr;
-  const std::size_t size =
-      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(Pixel);
-  void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  if (data == MAP_FAILED) return nullptr;
-  std::unique_ptr<PreparedPixels> pixels(new PreparedPixels());
-  pixels->data_ = data;
-  pixels->size_ = size;
-  pixels->width_ = width;
-  pixels->height_ = height;
-  return pixels;
-}
-
-PreparedPixels::~PreparedPixels() {
-  if (data_) munmap(data_, size_);
+void ShmBuffer::CopyAll(const TBitmap& from) {
+  const int w = std::min(width_, from.Width()), h = std::min(height_, from.Height());
+  const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
+  for (int y = 0; y < h; ++y) std::memcpy(Row(y), from.Row(y), bytes);
+  NothingMissed();
 }
 
 }  // namespace hoverkin

@@ -42,13 +42,31 @@ class ShmBuffer {
   bool Busy() const { return busy_; }
   void Attached() { busy_ = true; }
 
+  // The frame last drawn into the buffer (counted by its surface), 0 for none or unknown.
+  std::uint64_t DrawnIn() const { return drawn_in_; }
+  void SetDrawnIn(std::uint64_t frame) { drawn_in_ = frame; }
+
+  // The buffer's pixels as a frame buffer's store: the frame is drawn straight into them (four
+  // bytes a pixel, rows packed). Valid as long as the buffer.
+  std::unique_ptr<PixelStore> Store();
+  // Whether `b` draws into this buffer.
+  bool Holds(const TBitmap& b) const {
+    return b.Bits() == data_ && b.Width() == width_ && b.Height() == height_;
+  }
+
   // What the buffer misses of the frames shown since it was last written (a surface's buffers take
-  // turns): copied from the frame buffer before it shows again.
+  // turns).
   void Missed(const TRect& r);
   void MissedAll() { missed_all_ = true; }
-  // Copies the missed rectangles and `dirty` from `work` (of the buffer's size); nothing missed
-  // afterwards.
-  void Update(const TBitmap& work, const std::vector<TRect>& dirty);
+  // Up to date: written whole, or to be.
+  void NothingMissed() {
+    missed_all_ = false;
+    missed_.clear();
+  }
+  // Copies what it misses from `latest`, the buffer holding the last picture; or the whole of
+  // `from`. Nothing missed afterwards.
+  void CatchUp(const ShmBuffer& latest);
+  void CopyAll(const TBitmap& from);
 
  private:
   ShmBuffer() = default;
@@ -59,28 +77,9 @@ class ShmBuffer {
   int width_ = 0, height_ = 0, stride_ = 0;
   std::uint32_t format_ = 0;
   bool busy_ = false;
+  std::uint64_t drawn_in_ = 0;
   bool missed_all_ = true;
   std::vector<TRect> missed_;
-};
-
-// A frame buffer's pixels in memory whose pages are all in place when it is made: the first
-// picture then writes no page for the first time (dear on a virtual machine). Made while the
-// screen copy is under way.
-class PreparedPixels final : public PixelStore {
- public:
-  static std::unique_ptr<PreparedPixels> Create(int width, int height);
-  ~PreparedPixels() override;
-  PreparedPixels(const PreparedPixels&) = delete;
-  PreparedPixels& operator=(const PreparedPixels&) = delete;
-  Pixel* Pixels() override { return static_cast<Pixel*>(data_); }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-
- private:
-  PreparedPixels() = default;
-  void* data_ = nullptr;
-  std::size_t size_ = 0;
-  int width_ = 0, height_ = 0;
 };
 
 }  // namespace hoverkin
