@@ -9,11 +9,15 @@
 #   CPU            processor time over MEASURE seconds (default 10) at default settings of the
 #                  Wayland saver and of sway, beside the X11 saver and Xvfb at the same size; goal:
 #                  the Wayland saver's own time no more than the X11 saver's
-#   bench/wayland.sh [BUILD_DIR]
+#   against a      with a second build folder, the two savers' CPU by turns under the same sway:
+#   baseline       CPU_ROUNDS (default 3) pairs of MEASURE seconds, the median of the pairs' ratios
+#   bench/wayland.sh [BUILD_DIR [BASELINE_BUILD_DIR]]
 # sway refuses root: as root it runs as "nobody".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+baseline=${2:-}
+cpu_rounds=${CPU_ROUNDS:-3}
 runs=${RUNS:-7}
 measure=${MEASURE:-10}
 size=${SIZE:-1920x1080}
@@ -112,6 +116,28 @@ sleep 1
 read -r wl_saver wl_server <<<"$(cpu "$measure" "$saver" "$sway_pid")"
 kill "$saver" && wait "$saver" 2>/dev/null || true
 started=""
+if [ -n "$baseline" ]; then
+  [ -x "$baseline/hoverkin" ] || build "$baseline" --target hoverkin >/dev/null
+  # saver_cpu PROGRAM: its CPU (% of one core) over MEASURE seconds from a second after its start
+  saver_cpu() {
+    local pid own
+    "$1" /s >/dev/null 2>&1 &
+    pid=$!
+    started=$pid
+    sleep 1
+    read -r own _ <<<"$(cpu "$measure" "$pid" "$sway_pid")"
+    kill "$pid" && wait "$pid" 2>/dev/null || true
+    started=""
+    sleep 0.5
+    echo "$own"
+  }
+  base_cpu=() new_cpu=() cpu_ratios=()
+  for _ in $(seq "$cpu_rounds"); do
+    b=$(saver_cpu "$baseline/hoverkin")
+    n=$(saver_cpu "$HOVERKIN")
+    base_cpu+=("$b") new_cpu+=("$n") cpu_ratios+=("$(ratio "$n" "$b")")
+  done
+fi
 wl_stop
 trap - EXIT
 sway_pid=""
@@ -131,3 +157,9 @@ printf '  the Wayland saver against the X11 saver: %s (goal: 1 or less); with th
   "$(ratio "$wl_saver" "$x_saver")" \
   "$(ratio "$(awk -v a="$wl_saver" -v b="$wl_server" 'BEGIN { print a + b }')" \
     "$(awk -v a="$x_saver" -v b="$x_server" 'BEGIN { print a + b }')")"
+if [ -n "$baseline" ]; then
+  echo "== CPU of the Wayland saver against $baseline/hoverkin, by turns under one sway (% of one core)"
+  printf '  %s: %s\n  baseline: %s\n' "$HOVERKIN" "${new_cpu[*]}" "${base_cpu[*]}"
+  printf '  ratio, median of the pairs: %s (pairs: %s)\n' \
+    "$(printf '%s\n' "${cpu_ratios[@]}" | median)" "${cpu_ratios[*]}"
+fi
