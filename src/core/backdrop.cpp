@@ -5,6 +5,11 @@
 // pen ring drawn through AND, the screen copied on with the state's raster operation, the frame
 // buffer drawn from the backdrop), built in one pass: the screen is captured straight into the
 // frame buffer, and each row is turned into its look once and written to both bitmaps.
+//
+// Where the platform can draw the look over the captured screen itself, it puts the first picture
+// up so, and the look is made here only after that picture: it is then off the way to the screen.
+#include "backdrop.h"
+
 #include <algorithm>
 #include <array>
 
@@ -15,23 +20,7 @@ namespace hoverkin {
 
 namespace {
 
-enum class Look { Copy, Dim, Negative, Black, White };
-
-Look LookOf(std::int32_t back_state) {
-  switch (back_state) {
-    case 0:
-      return Look::Copy;
-    case 1:
-    case 2:
-      return Look::Dim;
-    case 3:
-      return Look::Black;  // the pattern is black throughout: nothing of the screen is left
-    case 4:
-      return Look::Negative;
-    default:
-      return Look::White;  // no screen copy: the new bitmap's white
-  }
-}
+using Look = BackdropLook::Kind;
 
 // One row of the look, made in place from the captured screen's row. `brush` is the pattern's
 // row (Dim only), repeated every 8 pixels.
@@ -71,31 +60,38 @@ int ChunkRows(int width) {
 
 }  // namespace
 
-void TDesktopWindow::BuildBackdrop() {
-  const int width = std::max(host_.ScreenWidth(), 0), height = std::max(host_.ScreenHeight(), 0);
-  const Look look = LookOf(BackState);
-
-  TPattern8 pattern;
-  if (look == Look::Dim) {
-    static constexpr const char* kPatterns[] = {"MASK1", "MASK2"};
-    pattern = LoadPattern(FindResource(kPatterns[BackState - 1]));
+BackdropLook BackdropLookOf(std::int32_t back_state) {
+  BackdropLook look;
+  switch (back_state) {
+    case 0:
+      look.kind = Look::Copy;
+      break;
+    case 1:
+    case 2: {
+      static constexpr const char* kPatterns[] = {"MASK1", "MASK2"};
+      look.kind = Look::Dim;
+      look.pattern = LoadPattern(FindResource(kPatterns[back_state - 1]));
+      break;
+    }
+    case 3:
+      look.kind = Look::Black;  // the pattern is black throughout: nothing of the screen is left
+      break;
+    case 4:
+      look.kind = Look::Negative;
+      break;
+    default:
+      look.kind = Look::White;  // no screen copy: the new bitmap's white
+      break;
   }
+  return look;
+}
 
-  host_.AwaitPresented();  // the buffer in use may still be read until then
-  WorkBitmap = host_.NewFrameBuffer(width, height);
-  if (!WorkBitmap || WorkBitmap->Width() != width || WorkBitmap->Height() != height) {
-    WorkBitmap = std::make_unique<TBitmap>(width, height, TBitmap::Unfilled{});
-  }
-  BackBitmap = std::make_unique<TBitmap>(width, height, TBitmap::Unfilled{});
-  TBitmap& work = *WorkBitmap;
-  TBitmap& back = *BackBitmap;
-  if (work.Empty()) return;
-
-  const bool reads_screen = look == Look::Copy || look == Look::Dim || look == Look::Negative;
-  if (reads_screen) {
-    const TPoint origin = host_.ClientOrigin();
-    host_.CaptureScreen(origin.X, origin.Y, work);
-  }
+void MakeBackdrop(const BackdropLook& wanted, TBitmap& work, TBitmap& back) {
+  const int width = work.Width(), height = work.Height();
+  if (work.Empty() || back.Width() != width || back.Height() != height) return;
+  const Look look = wanted.kind;
+  const TPattern8& pattern = wanted.pattern;
+  const bool reads_screen = wanted.ReadsScreen();
 
   // A few rows at a time: the captured rows are copied into the backdrop, made into the look
   // there, and copied back into the frame buffer while still in the cache. The frame buffer is
@@ -122,6 +118,39 @@ void TDesktopWindow::BuildBackdrop() {
   }
   work.Changed();
   back.Changed();
+}
+
+void TDesktopWindow::BuildBackdrop() {
+  const int width = std::max(host_.ScreenWidth(), 0), height = std::max(host_.ScreenHeight(), 0);
+  const BackdropLook look = BackdropLookOf(BackState);
+  pending_look_.reset();
+
+  host_.AwaitPresented();  // the buffer in use may still be read until then
+  WorkBitmap = host_.NewFrameBuffer(width, height);
+  if (!WorkBitmap || WorkBitmap->Width() != width || WorkBitmap->Height() != height) {
+    WorkBitmap = std::make_unique<TBitmap>(width, height, TBitmap::Unfilled{});
+  }
+  BackBitmap = std::make_unique<TBitmap>(width, height, TBitmap::Unfilled{});
+  if (WorkBitmap->Empty()) return;
+
+  if (look.ReadsScreen()) {
+    const TPoint origin = host_.ClientOrigin();
+    host_.CaptureScreen(origin.X, origin.Y, *WorkBitmap);
+  }
+  if (host_.DrawsFirstLook(*WorkBitmap, look)) {
+    pending_look_ = look;
+    return;
+  }
+  MakeBackdrop(look, *WorkBitmap, *BackBitmap);
+}
+
+void TDesktopWindow::FinishBackdrop() {
+  if (!pending_look_) return;
+  const BackdropLook look = *pending_look_;
+  pending_look_.reset();
+  if (!WorkBitmap || !BackBitmap) return;
+  host_.AwaitPresented();  // the first picture was put from the captured screen
+  MakeBackdrop(look, *WorkBitmap, *BackBitmap);
 }
 
 void TDesktopWindow::Resized() {

@@ -9,11 +9,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "backdrop.h"
 #include "bitmap.h"
 #include "cmdline.h"
 #include "iconcollection.h"
@@ -49,6 +51,13 @@ class DesktopHost {
   // over the whole of `into`: black where the rectangle lies beyond the screen. Only the colour
   // bits count; the top byte of each pixel is left unspecified.
   virtual void CaptureScreen(int x, int y, TBitmap& into) = 0;
+  // Whether the platform puts the first picture up itself, with its window system drawing `look`
+  // over the screen as captured into `frame` (or alone, for a look that reads none), pixel for
+  // pixel what MakeBackdrop makes of it: the form then makes its bitmaps' look only after that
+  // picture (FinishBackdrop), off the way to the screen. Asked in the show, after the capture.
+  virtual bool DrawsFirstLook(const TBitmap& /*frame*/, const BackdropLook& /*look*/) {
+    return false;
+  }
   // ShowCursor(false) hides the pointer over the window, ShowCursor(true) shows it again.
   virtual void ShowCursor(bool show) = 0;
   // Asks the program to end once the frame in progress has returned; destroys nothing now.
@@ -147,6 +156,11 @@ class TDesktopWindow {
   // at the host's new size (the host's capture answers for the new size).
   void Resized();
 
+  // Makes the backdrop's look in BackBitmap and WorkBitmap where the show left that to after the
+  // first picture (DrawsFirstLook); nothing otherwise. The host calls it once it has put that
+  // picture up, before any event repaints from the frame buffer; the first frame at the latest.
+  void FinishBackdrop();
+
   // True from the start of AppIdle to its return: a close asked for meanwhile takes effect after.
   bool InFrame() const { return in_frame_; }
 
@@ -192,6 +206,8 @@ class TDesktopWindow {
   RunRules rules_;
   bool cursor_hidden_ = false;
   int scale_ = 1;
+  // The look the host drew the first picture in, still to be made in the bitmaps.
+  std::optional<BackdropLook> pending_look_;
 
   // Frame loop state.
   bool in_frame_ = false;

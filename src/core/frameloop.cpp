@@ -52,6 +52,7 @@ void TDesktopWindow::DrawFrame() {
   dirty_.reserve(kMaxDirty + 1);
   dirty_.clear();
   host_.AwaitPresented();
+  FinishBackdrop();
 
   // A show handler cut short may have left any of these missing: draw nothing from them.
   TBitmap* work = WorkBitmap.get();

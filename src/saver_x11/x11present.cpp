@@ -221,6 +221,97 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
   XFlush(t.display);
 }
 
+bool X11Presenter::CanDrawLook(const TBitmap& frame) const {
+  const Target& t = *target_;
+  const X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
+  return shared && !frame.Empty() &&
+         (shared->display() == t.display || shared->display() == t.own.get());
+}
+
+void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
+  if (!CanDrawLook(frame)) return;
+  Target& t = *target_;
+  X11SharedPixels* shared = X11SharedPixels::Of(frame);
+  Display* display = shared->display();
+  const bool own = display == t.own.get();
+  GC gc = own ? t.own_gc : t.gc;
+  const int w = frame.Width(), h = frame.Height();
+  shared_ = true;
+  XSetClipMask(display, gc, None);
+  // The window is unpainted until now: it shows what lay under it, the screen as captured, so the
+  // plain put and the look drawn after it change the picture as one.
+  if (look.ReadsScreen()) {
+    shared->Put(t.window, gc, 0, 0, w, h, own);
+    if (own) ++unread_;
+  }
+  XGCValues values{};
+  values.graphics_exposures = False;
+  values.foreground = 0;  // black in the window's layout (24-bit true colour)
+  unsigned long mask = GCGraphicsExposures | GCForeground;
+  Pixmap tile = None;
+  switch (look.kind) {
+    case BackdropLook::Kind::Copy:
+      break;
+    case BackdropLook::Kind::Dim: {
+      // The pattern as a tile ANDed over the screen, anchored at the window's origin as the
+      // client's is: white keeps the screen, black clears it. A tile of the window's depth, not a
+      // stipple: Xlib asks the server about cursors on every new 1-bit pixmap, a round trip
+      // behind the put.
+      unsigned int pixels[8 * 8];
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) pixels[y * 8 + x] = look.pattern.White(x, y) ? 0xFFFFFFu : 0;
+      }
+      tile = XCreatePixmap(display, t.window, 8, 8, static_cast<unsigned>(t.depth));
+      XImage* image = XCreateImage(display, t.visual, static_cast<unsigned>(t.depth), ZPixmap, 0,
+                                   reinterpret_cast<char*>(pixels), 8, 8, 32, 8 * 4);
+      if (image) {
+        XSetClipMask(display, gc, None);
+        XPutImage(display, tile, gc, image, 0, 0, 0, 0, 8, 8);
+        image->data = nullptr;  // the array's
+        XDestroyImage(image);
+      }
+      values.function = GXand;
+      values.fill_style = FillTiled;
+      values.tile = tile;
+      values.ts_x_origin = values.ts_y_origin = 0;
+      mask |= GCFunction | GCFillStyle | GCTile | GCTileStipXOrigin | GCTileStipYOrigin;
+      break;
+    }
+    case BackdropLook::Kind::Negative:
+      values.function = GXinvert;
+      mask |= GCFunction;
+      break;
+    case BackdropLook::Kind::Black:
+      break;
+    case BackdropLook::Kind::White:
+      values.foreground = 0xFFFFFF;
+      break;
+  }
+  if (look.kind != BackdropLook::Kind::Copy) {
+    GC fill = XCreateGC(display, t.window, mask, &values);
+    XFillRectangle(display, t.window, fill, 0, 0, static_cast<unsigned>(w),
+                   static_cast<unsigned>(h));
+    if (look.kind == BackdropLook::Kind::Dim) {
+      // The black frame along the outermost rows and columns.
+      XSetFunction(display, fill, GXcopy);
+      XSetFillStyle(display, fill, FillSolid);
+      const auto uw = static_cast<unsigned short>(w), uh = static_cast<unsigned short>(h);
+      XRectangle frame_sides[] = {{0, 0, uw, 1},
+                                  {0, static_cast<short>(h - 1), uw, 1},
+                                  {0, 0, 1, uh},
+                                  {static_cast<short>(w - 1), 0, 1, uh}};
+      XFillRectangles(display, t.window, fill, frame_sides, 4);
+    }
+    XFreeGC(display, fill);
+  }
+  if (tile) XFreePixmap(display, tile);
+  if (own) {
+    XFlush(display);
+  } else {
+    XSync(display, False);
+  }
+}
+
 XImage* X11Presenter::ConvertedImage(const TBitmap& frame) {
   Target& t = *target_;
   if (t.converted && t.converted->width == frame.Width() && t.converted->height == frame.Height()) {

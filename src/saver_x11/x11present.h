@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "backdrop.h"
 #include "bitmap.h"
 
 typedef struct _XDisplay Display;
@@ -37,6 +38,15 @@ class X11Presenter {
   // the window as one unit. The server may still be reading the frame's pixels when it returns:
   // the frame may change once AwaitRead has returned.
   void Put(const TBitmap& frame, std::span<const TRect> rects);
+  // Whether PutWithLook can put `frame` up: it is in memory shared with the server on a
+  // connection of ours, laid out as the window.
+  bool CanDrawLook(const TBitmap& frame) const;
+  // The whole of `frame`, holding the screen as captured, put up with the server drawing `look`
+  // over it: the picture MakeBackdrop makes of it, without the client touching a pixel. The frame
+  // is not put at all for a look that reads no screen. As Put, the frame may change once
+  // AwaitRead has returned. Does nothing unless CanDrawLook.
+  void PutWithLook(const TBitmap& frame, const BackdropLook& look);
+
   // Returns once the server has read every frame put so far. Usually at once: the server tells
   // of each read as it ends, and that word has long arrived by the next frame.
   void AwaitRead();

@@ -147,6 +147,15 @@ class X11SaverHost final : public DesktopHost {
       CaptureRootInto(display_, x, y, into);
     }
   }
+  bool DrawsFirstLook(const TBitmap& frame, const BackdropLook& look) override {
+    // Full screen only, whose window shows nothing before its first picture: the server draws
+    // that picture's look, and the client's making of it waits until the picture is up.
+    if (options_.mode != RunMode::FullScreen || shown_ || !presenter_->CanDrawLook(frame)) {
+      return false;
+    }
+    first_look_ = look;
+    return true;
+  }
   void ShowCursor(bool show) override {
     if (window_) window_->ShowCursor(show);
   }
@@ -221,6 +230,7 @@ class X11SaverHost final : public DesktopHost {
   std::unique_ptr<ServerSaverRefusal> server_saver_;
   std::unique_ptr<X11PictureWindow> notice_;
   std::optional<DaemonPicture> photograph_;
+  std::optional<BackdropLook> first_look_;  // the server draws the first picture's look
   std::unique_ptr<TDesktopWindow> form_;
   std::unique_ptr<FrameDriver> driver_;
   std::optional<TerminationSignalFd> signals_;
@@ -329,9 +339,16 @@ int X11SaverHost::Run() {
     raise_at_ = NowMs() + kRaiseDelayMs;
   }
   if (const TBitmap* work = form_->WorkBitmap.get(); work && !work->Empty()) {
-    const TRect whole{0, 0, work->Width(), work->Height()};
-    presenter_->Put(*work, std::span<const TRect>(&whole, 1));
+    if (first_look_) {
+      presenter_->PutWithLook(*work, *first_look_);
+    } else {
+      const TRect whole{0, 0, work->Width(), work->Height()};
+      presenter_->Put(*work, std::span<const TRect>(&whole, 1));
+    }
   }
+  first_look_.reset();
+  // Before any exposure is repainted from the frame buffer.
+  Guarded([&] { form_->FinishBackdrop(); });
   if (notice_released_) notice_.reset();
 
   signals_.emplace();

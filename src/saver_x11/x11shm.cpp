@@ -4,7 +4,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -50,10 +49,8 @@ std::unique_ptr<X11SharedPixels> X11SharedPixels::Create(Display* display, unsig
     XDestroyImage(image);
     return nullptr;
   }
-  // Its pages made in one call rather than one fault at a time as they are first written.
-  madvise(info->shmaddr,
-          static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(h),
-          MADV_POPULATE_WRITE);
+  // Its pages are left for their first writer: the server, which captures the screen into it
+  // (made here, they would cost the first picture more than the server's own faults on them).
   image->data = info->shmaddr;
   info->readOnly = False;
   bool attached = false;

@@ -4,7 +4,7 @@
 #   bash tests/e2e/harness.sh tests/e2e/test_something.sh
 #
 # Environment (the e2e CMakeLists sets it): HOVERKIN (the program), HK_XPROBE, HK_CAPTURE_PROBE
-# and HK_PRESENT_PROBE (the helpers), HK_BUILD, HK_SOURCE. The X server takes the first free display
+# HK_PRESENT_PROBE and HK_LOOK_PROBE (the helpers), HK_BUILD, HK_SOURCE. The X server takes the first free display
 # number itself, so any number of tests (and test runs) can go on in parallel. The script runs with a fresh XDG_CONFIG_HOME (its own settings file) and
 # XDG_RUNTIME_DIR, DISPLAY set, and the helpers of lib.sh; the display is 640x480x24 with no
 # window manager. Xvfb and every process the script started are ended afterwards, whatever happened.

@@ -2,9 +2,13 @@
 // frame buffer as a copy of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "desktop.h"
@@ -228,6 +232,82 @@ TEST_F(Backdrop, AFrameBufferInAStoreIsMadeThroughTheStore) {
     // The black look takes nothing from the screen, so reads nothing back.
     EXPECT_EQ(store_host.store->read, back_state == 1 ? std::size_t{W} * H : 0u)
         << "BackState " << back_state;
+  }
+}
+
+// A host that puts the first picture up itself is given the look to draw and the screen as
+// captured, untouched; the bitmaps get their look only after that picture, once the host has read
+// the frame buffer: from the host's FinishBackdrop or from the first frame, whichever comes first.
+// The backdrop is then the one made at once.
+TEST_F(Backdrop, AHostDrawingTheFirstLookGetsTheRawCaptureAndTheLookFollows) {
+  struct DrawingHost : CapturingHost {
+    std::optional<BackdropLook> asked;
+    const TBitmap* frame = nullptr;
+    TBitmap raw;  // the frame buffer when asked
+    int awaits = 0;
+    bool raw_at_first_wait = false;
+    bool DrawsFirstLook(const TBitmap& f, const BackdropLook& look) override {
+      asked = look;
+      frame = &f;
+      raw = f;
+      return true;
+    }
+    void AwaitPresented() override {
+      if (frame && awaits++ == 0) raw_at_first_wait = *frame == raw;
+    }
+  };
+  constexpr int W = 37, H = 21;  // not whole patterns: the frame's right and bottom edges show
+  using Kind = BackdropLook::Kind;
+  const std::pair<std::int32_t, Kind> looks[] = {{0, Kind::Copy},     {1, Kind::Dim},
+                                                 {2, Kind::Dim},      {3, Kind::Black},
+                                                 {4, Kind::Negative}, {5, Kind::White}};
+  for (const auto& [back_state, kind] : looks) {
+    for (const bool by_frame : {false, true}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "BackState " << back_state << (by_frame ? ", first frame" : ", host"));
+      SetScreen(W, H);
+      const TBitmap made_at_once = *Show(back_state).BackBitmap;
+      DrawingHost drawing;
+      drawing.screen_width = drawing.width = W;
+      drawing.screen_height = drawing.height = H;
+      drawing.screen = host.screen;
+      TDesktopWindow w(drawing, random, ticks, ::testing::TempDir() + "/none/Hoverkin.INI",
+                       RunMode::FullScreen);
+      w.FormCreate();
+      w.BackState = back_state;
+      w.FormShow();
+      ASSERT_TRUE(drawing.asked);
+      EXPECT_EQ(drawing.asked->kind, kind);
+      if (kind == Kind::Dim) {
+        const BackdropLook want = BackdropLookOf(back_state);
+        EXPECT_TRUE(std::equal(std::begin(want.pattern.rows), std::end(want.pattern.rows),
+                               std::begin(drawing.asked->pattern.rows)));
+      }
+      EXPECT_EQ(drawing.frame, w.WorkBitmap.get());
+      EXPECT_EQ(*w.WorkBitmap, drawing.raw) << "the look is made before the first picture";
+      EXPECT_EQ(drawing.captures.size(), drawing.asked->ReadsScreen() ? 1u : 0u);
+      if (drawing.asked->ReadsScreen()) {
+        for (int y = 0; y < H; ++y) {
+          for (int x = 0; x < W; ++x) {
+            ASSERT_EQ(drawing.raw.At(x, y) & kColourBits, ScreenPixel(x, y) & kColourBits)
+                << x << "," << y;
+          }
+        }
+      }
+      if (by_frame) {
+        bool done = true;
+        w.AppIdle(done);
+        ASSERT_EQ(drawing.presents.size(), 1u);
+        EXPECT_EQ(drawing.presents[0], (std::vector<TRect>{{0, 0, W, H}}));
+      } else {
+        w.FinishBackdrop();
+        EXPECT_EQ(*w.WorkBitmap, made_at_once);
+        w.FinishBackdrop();  // once: a second call makes nothing anew
+        EXPECT_EQ(*w.WorkBitmap, made_at_once);
+      }
+      EXPECT_TRUE(drawing.raw_at_first_wait) << "the frame buffer changed while still read";
+      EXPECT_EQ(*w.BackBitmap, made_at_once);
+    }
   }
 }
 
