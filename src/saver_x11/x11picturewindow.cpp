@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "x11windows.h"
@@ -34,20 +35,28 @@ X11PictureWindow::X11PictureWindow(Display* display, int x, int y, const TBitmap
   if (image) {
     image->data =
         static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) * h));
-    if (image->data) {
+    const Visual* v = DefaultVisual(display, screen);
+    if (image->data && image->depth == 24 && image->bits_per_pixel == 32 &&
+        image->byte_order == LSBFirst && v->red_mask == 0xFF0000 && v->green_mask == 0x00FF00 &&
+        v->blue_mask == 0x0000FF) {
+      // The picture's own layout: its rows as they are (the top byte is no colour's).
+      for (int py = 0; py < picture.Height(); ++py) {
+        std::memcpy(image->data + static_cast<std::ptrdiff_t>(py) * image->bytes_per_line,
+                    picture.Row(py), static_cast<std::size_t>(picture.Width()) * sizeof(Pixel));
+      }
+    } else if (image->data) {
+      // Each channel scaled into its mask (a true-colour visual; others get grey levels).
+      const auto into = [](unsigned long value, unsigned long mask) {
+        if (!mask) return 0ul;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const unsigned long top = mask >> shift;
+        return ((value * top + 127) / 255) << shift;
+      };
       for (int py = 0; py < picture.Height(); ++py) {
         for (int px = 0; px < picture.Width(); ++px) {
           const Pixel p = picture.At(px, py);
           const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-          const Visual* v = DefaultVisual(display, screen);
-          // Each channel scaled into its mask (a true-colour visual; others get grey levels).
-          const auto into = [](unsigned long value, unsigned long mask) {
-            if (!mask) return 0ul;
-            int shift = 0;
-            while (!((mask >> shift) & 1)) ++shift;
-            const unsigned long top = mask >> shift;
-            return ((value * top + 127) / 255) << shift;
-          };
           XPutPixel(image, px, py,
                     v->red_mask
                         ? into(r, v->red_mask) | into(g, v->green_mask) | into(b, v->blue_mask)
@@ -55,6 +64,8 @@ X11PictureWindow::X11PictureWindow(Display* display, int x, int y, const TBitmap
                                                  : BlackPixel(display, screen)));
         }
       }
+    }
+    if (image->data) {
       GC gc = XCreateGC(display, window_, 0, nullptr);
       XPutImage(display, window_, gc, image, 0, 0, 0, 0, w, h);
       XFreeGC(display, gc);
