@@ -17,10 +17,26 @@ namespace {
 
 constexpr char kProgramName[] = "hoverkin";
 
-void SetCardinals(Display* display, Window window, const char* name,
+// The atoms the window's properties are named and typed with, asked for in one round trip.
+enum AtomIndex {
+  kNetWmName,
+  kUtf8String,
+  kNetWmPid,
+  kNetWmStateAbove,
+  kNetWmState,
+  kWmDeleteWindow,
+  kWmProtocols,
+  kNetWmIcon,
+  kAtomCount
+};
+constexpr const char* kAtomNames[kAtomCount] = {
+    "_NET_WM_NAME",  "UTF8_STRING",      "_NET_WM_PID",  "_NET_WM_STATE_ABOVE",
+    "_NET_WM_STATE", "WM_DELETE_WINDOW", "WM_PROTOCOLS", "_NET_WM_ICON"};
+
+void SetCardinals(Display* display, Window window, Atom name,
                   const std::vector<unsigned long>& values) {
-  XChangeProperty(display, window, XInternAtom(display, name, False), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(values.data()),
+  XChangeProperty(display, window, name, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()),
                   static_cast<int>(values.size()));
 }
 
@@ -38,6 +54,8 @@ X11SaverWindow::X11SaverWindow(Display* display, const WindowGeometry& where,
                           0, CopyFromParent, InputOutput, CopyFromParent,
                           CWOverrideRedirect | CWBackPixmap | CWEventMask, &attrs);
   SetWindowClass(display, static_cast<XWindowId>(window_), instance, kSaverWindowClass);
+  Atom atoms[kAtomCount] = {};
+  XInternAtoms(display, const_cast<char**>(kAtomNames), kAtomCount, False, atoms);
 
   XTextProperty name{};
   char* names[] = {const_cast<char*>(kProgramName)};
@@ -46,18 +64,16 @@ X11SaverWindow::X11SaverWindow(Display* display, const WindowGeometry& where,
     XFree(name.value);
   }
   const std::string utf8 = kProgramName;
-  XChangeProperty(display, window_, XInternAtom(display, "_NET_WM_NAME", False),
-                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+  XChangeProperty(display, window_, atoms[kNetWmName], atoms[kUtf8String], 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(utf8.data()),
                   static_cast<int>(utf8.size()));
-  SetCardinals(display, window_, "_NET_WM_PID", {static_cast<unsigned long>(getpid())});
-  const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
-  XChangeProperty(display, window_, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
+  SetCardinals(display, window_, atoms[kNetWmPid], {static_cast<unsigned long>(getpid())});
+  XChangeProperty(display, window_, atoms[kNetWmState], XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&atoms[kNetWmStateAbove]), 1);
   // A close request (WM_DELETE_WINDOW) comes to this connection as a client message.
-  delete_window_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
-  Atom protocols[] = {delete_window_};
-  XSetWMProtocols(display, window_, protocols, 1);
+  delete_window_ = atoms[kWmDeleteWindow];
+  XChangeProperty(display, window_, atoms[kWmProtocols], XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&atoms[kWmDeleteWindow]), 1);
   XWMHints hints{};
   hints.flags = InputHint;
   hints.input = True;
@@ -68,7 +84,7 @@ X11SaverWindow::X11SaverWindow(Display* display, const WindowGeometry& where,
                                       static_cast<unsigned long>(icon.Height())};
     for (int y = 0; y < icon.Height(); ++y)
       values.insert(values.end(), icon.Row(y), icon.Row(y) + icon.Width());
-    SetCardinals(display, window_, "_NET_WM_ICON", values);
+    SetCardinals(display, window_, atoms[kNetWmIcon], values);
   }
 }
 
