@@ -240,9 +240,12 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
   XSetClipMask(display, gc, None);
   // The window is unpainted until now: it shows what lay under it, the screen as captured, so the
   // plain put and the look drawn after it change the picture as one.
+  const bool negative = look.kind == BackdropLook::Kind::Negative;
   if (look.ReadsScreen()) {
-    shared->Put(t.window, gc, 0, 0, w, h, own);
-    if (own) ++unread_;
+    // The negative in the put itself: one pass over the window instead of two.
+    if (negative) XSetFunction(display, gc, GXcopyInverted);
+    shared->Put(t.window, gc, 0, 0, w, h);
+    if (negative) XSetFunction(display, gc, GXcopy);
   }
   XGCValues values{};
   values.graphics_exposures = False;
@@ -278,8 +281,6 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
       break;
     }
     case BackdropLook::Kind::Negative:
-      values.function = GXinvert;
-      mask |= GCFunction;
       break;
     case BackdropLook::Kind::Black:
       break;
@@ -287,7 +288,7 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
       values.foreground = 0xFFFFFF;
       break;
   }
-  if (look.kind != BackdropLook::Kind::Copy) {
+  if (look.kind != BackdropLook::Kind::Copy && !negative) {
     GC fill = XCreateGC(display, t.window, mask, &values);
     XFillRectangle(display, t.window, fill, 0, 0, static_cast<unsigned>(w),
                    static_cast<unsigned>(h));
@@ -306,6 +307,9 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
   }
   if (tile) XFreePixmap(display, tile);
   if (own) {
+    // No word of the read is asked for: AwaitRead waits until the server has handled all of it,
+    // the look drawn too.
+    ++unread_;
     XFlush(display);
   } else {
     XSync(display, False);

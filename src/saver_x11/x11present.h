@@ -43,8 +43,8 @@ class X11Presenter {
   bool CanDrawLook(const TBitmap& frame) const;
   // The whole of `frame`, holding the screen as captured, put up with the server drawing `look`
   // over it: the picture MakeBackdrop makes of it, without the client touching a pixel. The frame
-  // is not put at all for a look that reads no screen. As Put, the frame may change once
-  // AwaitRead has returned. Does nothing unless CanDrawLook.
+  // is not put at all for a look that reads no screen. The frame may change, and the whole
+  // picture is on the window, once AwaitRead has returned. Does nothing unless CanDrawLook.
   void PutWithLook(const TBitmap& frame, const BackdropLook& look);
 
   // Returns once the server has read every frame put so far. Usually at once: the server tells
