@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
@@ -38,6 +40,41 @@ void SetCardinals(Display* display, Window window, Atom name,
   XChangeProperty(display, window, name, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(values.data()),
                   static_cast<int>(values.size()));
+}
+
+// A cursor that shows nothing: a 1x1 bitmap, cleared, as its picture and its mask. Made by plain
+// requests: Xlib's own calls for a bitmap and a cursor from it first load the cursor theme
+// library and ask the server about it, a millisecond before the saver's first picture.
+Cursor BlankCursor(Display* dpy, Window window) {  // dpy: the name Xlib's request macros use
+  LockDisplay(dpy);
+  xCreatePixmapReq* pixmap_req = nullptr;
+  GetReq(CreatePixmap, pixmap_req);
+  const XID empty = XAllocID(dpy);
+  pixmap_req->pid = static_cast<CARD32>(empty);
+  pixmap_req->drawable = static_cast<CARD32>(window);
+  pixmap_req->depth = 1;
+  pixmap_req->width = pixmap_req->height = 1;
+  UnlockDisplay(dpy);
+  SyncHandle();
+  // A new pixmap's contents are undefined: cleared, the mask hides every pixel.
+  GC gc = XCreateGC(dpy, empty, 0, nullptr);
+  XSetForeground(dpy, gc, 0);
+  XFillRectangle(dpy, empty, gc, 0, 0, 1, 1);
+  XFreeGC(dpy, gc);
+
+  LockDisplay(dpy);
+  xCreateCursorReq* cursor_req = nullptr;
+  GetReq(CreateCursor, cursor_req);
+  const XID cursor = XAllocID(dpy);
+  cursor_req->cid = static_cast<CARD32>(cursor);
+  cursor_req->source = cursor_req->mask = static_cast<CARD32>(empty);
+  cursor_req->foreRed = cursor_req->foreGreen = cursor_req->foreBlue = 0;
+  cursor_req->backRed = cursor_req->backGreen = cursor_req->backBlue = 0;
+  cursor_req->x = cursor_req->y = 0;
+  UnlockDisplay(dpy);
+  SyncHandle();
+  XFreePixmap(dpy, empty);
+  return cursor;
 }
 
 }  // namespace
@@ -112,11 +149,7 @@ void X11SaverWindow::ShowCursor(bool show) {
     XUndefineCursor(display_, window_);
   } else {
     if (!blank_cursor_) {
-      const char none[1] = {0};
-      const Pixmap empty = XCreateBitmapFromData(display_, window_, none, 1, 1);
-      XColor black{};
-      blank_cursor_ = XCreatePixmapCursor(display_, empty, empty, &black, &black, 0, 0);
-      XFreePixmap(display_, empty);
+      blank_cursor_ = BlankCursor(display_, window_);
     }
     XDefineCursor(display_, window_, blank_cursor_);
   }
