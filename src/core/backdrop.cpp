@@ -133,14 +133,12 @@ void TDesktopWindow::BuildBackdrop() {
   BackBitmap = std::make_unique<TBitmap>(width, height, TBitmap::Unfilled{});
   if (WorkBitmap->Empty()) return;
 
-  if (look.ReadsScreen()) {
-    const TPoint origin = host_.ClientOrigin();
-    host_.CaptureScreen(origin.X, origin.Y, *WorkBitmap);
-  }
-  if (host_.DrawsFirstLook(*WorkBitmap, look)) {
+  const TPoint origin = look.ReadsScreen() ? host_.ClientOrigin() : TPoint{};
+  if (host_.DrawsFirstLook(origin.X, origin.Y, *WorkBitmap, look)) {
     pending_look_ = look;
     return;
   }
+  if (look.ReadsScreen()) host_.CaptureScreen(origin.X, origin.Y, *WorkBitmap);
   MakeBackdrop(look, *WorkBitmap, *BackBitmap);
 }
 

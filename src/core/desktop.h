@@ -51,11 +51,13 @@ class DesktopHost {
   // over the whole of `into`: black where the rectangle lies beyond the screen. Only the colour
   // bits count; the top byte of each pixel is left unspecified.
   virtual void CaptureScreen(int x, int y, TBitmap& into) = 0;
-  // Whether the platform puts the first picture up itself, with its window system drawing `look`
-  // over the screen as captured into `frame` (or alone, for a look that reads none), pixel for
-  // pixel what MakeBackdrop makes of it: the form then makes its bitmaps' look only after that
-  // picture (FinishBackdrop), off the way to the screen. Asked in the show, after the capture.
-  virtual bool DrawsFirstLook(const TBitmap& /*frame*/, const BackdropLook& /*look*/) {
+  // Whether the platform puts the first picture up itself: it takes the screen now, as
+  // CaptureScreen(x, y, frame) would (for a look that reads it), has its window system draw `look`
+  // over it, pixel for pixel what MakeBackdrop makes of it, and has written that screen into
+  // `frame` by the time the form makes its bitmaps' look after the picture (FinishBackdrop), off
+  // the way to the screen. Asked in the show instead of the capture; false: the capture follows.
+  virtual bool DrawsFirstLook(int /*x*/, int /*y*/, TBitmap& /*frame*/,
+                              const BackdropLook& /*look*/) {
     return false;
   }
   // ShowCursor(false) hides the pointer over the window, ShowCursor(true) shows it again.
@@ -158,7 +160,8 @@ class TDesktopWindow {
 
   // Makes the backdrop's look in BackBitmap and WorkBitmap where the show left that to after the
   // first picture (DrawsFirstLook); nothing otherwise. The host calls it once it has put that
-  // picture up, before any event repaints from the frame buffer; the first frame at the latest.
+  // picture up and written the screen into the frame buffer, before any event repaints from it;
+  // the first frame at the latest.
   void FinishBackdrop();
 
   // True from the start of AppIdle to its return: a close asked for meanwhile takes effect after.

@@ -101,6 +101,7 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
 X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(target)) {}
 
 X11Presenter::~X11Presenter() {
+  if (taken_) XFreePixmap(target_->own ? target_->own.get() : target_->display, taken_);
   if (target_->converted) {
     target_->converted->data = nullptr;  // the vector's
     XDestroyImage(target_->converted);
@@ -228,6 +229,51 @@ bool X11Presenter::CanDrawLook(const TBitmap& frame) const {
          (shared->display() == t.display || shared->display() == t.own.get());
 }
 
+bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
+  Target& t = *target_;
+  Display* display = t.own ? t.own.get() : t.display;
+  if (taken_) XFreePixmap(display, taken_);
+  taken_ = 0;
+  if (w <= 0 || h <= 0) return false;
+  X11ErrorTrap trap(display);
+  const Pixmap taken = XCreatePixmap(display, t.window, static_cast<unsigned>(w),
+                                     static_cast<unsigned>(h), static_cast<unsigned>(t.depth));
+  XGCValues values{};
+  values.subwindow_mode = IncludeInferiors;  // the screen as seen, every window on it
+  values.graphics_exposures = False;
+  GC gc = XCreateGC(display, taken, GCSubwindowMode | GCGraphicsExposures, &values);
+  XCopyArea(display, DefaultRootWindow(display), taken, gc, x, y, static_cast<unsigned>(w),
+            static_cast<unsigned>(h), 0, 0);
+  XFreeGC(display, gc);
+  // Once the server has answered, the copy is done: nothing mapped after it shows in it.
+  if (trap.Sync()) {
+    XFreePixmap(display, taken);
+    trap.Sync();
+    return false;
+  }
+  taken_ = taken;
+  taken_w_ = w;
+  taken_h_ = h;
+  return true;
+}
+
+bool X11Presenter::FillFromTakenScreen(TBitmap& frame) {
+  if (!taken_) return false;
+  Target& t = *target_;
+  X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
+  Display* display = t.own ? t.own.get() : t.display;
+  // The first picture is up: others (a screen reader of the window, a compositor) are answered
+  // between the pieces of this long read.
+  constexpr int kPiecePixels = 128 * 1024;
+  const bool filled = shared && taken_w_ == frame.Width() && taken_h_ == frame.Height() &&
+                      shared->GetInRows(taken_, kPiecePixels / std::max(frame.Width(), 1));
+  XFreePixmap(display, taken_);
+  XFlush(display);
+  taken_ = 0;
+  if (filled) frame.Changed();
+  return filled;
+}
+
 void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
   if (!CanDrawLook(frame)) return;
   Target& t = *target_;
@@ -244,7 +290,12 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
   if (look.ReadsScreen()) {
     // The negative in the put itself: one pass over the window instead of two.
     if (negative) XSetFunction(display, gc, GXcopyInverted);
-    shared->Put(t.window, gc, 0, 0, w, h);
+    if (taken_ && taken_w_ == w && taken_h_ == h) {
+      XCopyArea(display, taken_, t.window, gc, 0, 0, static_cast<unsigned>(w),
+                static_cast<unsigned>(h), 0, 0);
+    } else {
+      shared->Put(t.window, gc, 0, 0, w, h);
+    }
     if (negative) XSetFunction(display, gc, GXcopy);
   }
   XGCValues values{};

@@ -41,11 +41,18 @@ class X11Presenter {
   // Whether PutWithLook can put `frame` up: it is in memory shared with the server on a
   // connection of ours, laid out as the window.
   bool CanDrawLook(const TBitmap& frame) const;
-  // The whole of `frame`, holding the screen as captured, put up with the server drawing `look`
-  // over it: the picture MakeBackdrop makes of it, without the client touching a pixel. The frame
-  // is not put at all for a look that reads no screen. The frame may change, and the whole
-  // picture is on the window, once AwaitRead has returned. Does nothing unless CanDrawLook.
+  // Takes the root's w x h pixels at (x, y) into a pixmap of the server's, as a capture would,
+  // and returns once the server has: much sooner than a capture into fresh shared memory, whose
+  // every page the server must first come by. False when it could not (nothing is kept then).
+  bool TakeScreen(int x, int y, int w, int h);
+  // The whole of the screen taken (for a look that reads none, nothing) put up with the server
+  // drawing `look` over it: the picture MakeBackdrop makes of it, without the client touching a
+  // pixel. The whole picture is on the window once AwaitRead has returned. Does nothing unless
+  // CanDrawLook(frame).
   void PutWithLook(const TBitmap& frame, const BackdropLook& look);
+  // Writes the screen taken into `frame` (shared memory, CanDrawLook) and lets the pixmap go;
+  // false when there was none or the server could not.
+  bool FillFromTakenScreen(TBitmap& frame);
 
   // Returns once the server has read every frame put so far. Usually at once: the server tells
   // of each read as it ends, and that word has long arrived by the next frame.
@@ -61,7 +68,9 @@ class X11Presenter {
   explicit X11Presenter(std::unique_ptr<Target> target);
   std::unique_ptr<Target> target_;
   bool shared_ = false;
-  int unread_ = 0;  // puts whose end the server has not told yet
+  int unread_ = 0;
+  unsigned long taken_ = 0;        // the pixmap TakeScreen filled, until FillFromTakenScreen
+  int taken_w_ = 0, taken_h_ = 0;  // puts whose end the server has not told yet
 };
 
 }  // namespace hoverkin

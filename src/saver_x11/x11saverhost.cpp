@@ -147,10 +147,15 @@ class X11SaverHost final : public DesktopHost {
       CaptureRootInto(display_, x, y, into);
     }
   }
-  bool DrawsFirstLook(const TBitmap& frame, const BackdropLook& look) override {
-    // Full screen only, whose window shows nothing before its first picture: the server draws
-    // that picture's look, and the client's making of it waits until the picture is up.
-    if (options_.mode != RunMode::FullScreen || shown_ || !presenter_->CanDrawLook(frame)) {
+  bool DrawsFirstLook(int x, int y, TBitmap& frame, const BackdropLook& look) override {
+    // Full screen only, whose window shows nothing before its first picture: the server takes
+    // the screen and draws that picture's look, and the frame buffer is filled, and the client
+    // makes its look, only once the picture is up.
+    if (options_.mode != RunMode::FullScreen || shown_ || photograph_ ||
+        !presenter_->CanDrawLook(frame)) {
+      return false;
+    }
+    if (look.ReadsScreen() && !presenter_->TakeScreen(x, y, frame.Width(), frame.Height())) {
       return false;
     }
     first_look_ = look;
@@ -345,6 +350,10 @@ int X11SaverHost::Run() {
       const TRect whole{0, 0, work->Width(), work->Height()};
       presenter_->Put(*work, std::span<const TRect>(&whole, 1));
     }
+  }
+  if (first_look_ && first_look_->ReadsScreen() && form_->WorkBitmap &&
+      !presenter_->FillFromTakenScreen(*form_->WorkBitmap)) {
+    form_->WorkBitmap->Fill(kBlack);  // the screen taken is lost: nothing better to show
   }
   first_look_.reset();
   // Before any exposure is repainted from the frame buffer.

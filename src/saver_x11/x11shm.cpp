@@ -8,6 +8,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "x11errortrap.h"
@@ -136,6 +137,20 @@ int X11SharedPixels::Height() const {
 bool X11SharedPixels::Get(unsigned long drawable, int x, int y) {
   X11ErrorTrap trap(display_);
   return XShmGetImage(display_, drawable, image_, x, y, AllPlanes) && !trap.Sync();
+}
+
+bool X11SharedPixels::GetInRows(unsigned long drawable, int rows) {
+  rows = std::max(rows, 1);
+  X11ErrorTrap trap(display_);
+  bool ok = true;
+  for (int top = 0; ok && top < image_->height; top += rows) {
+    // The same segment, described from that row on: the server writes only those rows.
+    XImage part = *image_;
+    part.height = std::min(rows, image_->height - top);
+    part.data = image_->data + static_cast<std::ptrdiff_t>(top) * image_->bytes_per_line;
+    ok = XShmGetImage(display_, drawable, &part, 0, top, AllPlanes);
+  }
+  return !trap.Sync() && ok;
 }
 
 void X11SharedPixels::Put(unsigned long drawable, GC gc, int x, int y, int w, int h, bool notify) {

@@ -44,6 +44,9 @@ class X11SharedPixels final : public PixelStore {
   // Reads the drawable's pixels at (x, y), as many as the segment holds, into the segment; false
   // when the server refused (the rectangle must lie within the drawable).
   bool Get(unsigned long drawable, int x, int y);
+  // The same as Get(drawable, 0, 0), a few rows a request, each awaited: the server answers other
+  // clients between them, not only once all of it is done.
+  bool GetInRows(unsigned long drawable, int rows);
   // Sends the w x h block at (x, y) of the segment to the same place of the drawable through `gc`
   // (its clip applies). The server reads the segment while it handles the request: wait for it
   // before the pixels change. With `notify`, the server sends a ShmCompletion event once it has

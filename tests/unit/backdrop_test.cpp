@@ -235,20 +235,27 @@ TEST_F(Backdrop, AFrameBufferInAStoreIsMadeThroughTheStore) {
   }
 }
 
-// A host that puts the first picture up itself is given the look to draw and the screen as
-// captured, untouched; the bitmaps get their look only after that picture, once the host has read
-// the frame buffer: from the host's FinishBackdrop or from the first frame, whichever comes first.
-// The backdrop is then the one made at once.
-TEST_F(Backdrop, AHostDrawingTheFirstLookGetsTheRawCaptureAndTheLookFollows) {
+// A host that puts the first picture up itself is given the look to draw and the place of the
+// screen to take, instead of a capture; the bitmaps get their look only after that picture, from
+// the screen the host has written into the frame buffer meanwhile, once the host has read it: from
+// the host's FinishBackdrop or from the first frame, whichever comes first. The backdrop is then
+// the one made at once.
+TEST_F(Backdrop, AHostDrawingTheFirstLookTakesTheScreenAndTheLookFollows) {
   struct DrawingHost : CapturingHost {
     std::optional<BackdropLook> asked;
+    std::array<int, 2> taken_at{-1, -1};
     const TBitmap* frame = nullptr;
-    TBitmap raw;  // the frame buffer when asked
+    TBitmap raw;  // the frame buffer as the host left it
     int awaits = 0;
     bool raw_at_first_wait = false;
-    bool DrawsFirstLook(const TBitmap& f, const BackdropLook& look) override {
+    bool DrawsFirstLook(int x, int y, TBitmap& f, const BackdropLook& look) override {
       asked = look;
       frame = &f;
+      // As a platform does some time before the form makes its look: the screen as it was now.
+      if (look.ReadsScreen()) {
+        taken_at = {x, y};
+        FakeHost::CaptureScreen(x, y, f);
+      }
       raw = f;
       return true;
     }
@@ -285,14 +292,9 @@ TEST_F(Backdrop, AHostDrawingTheFirstLookGetsTheRawCaptureAndTheLookFollows) {
       }
       EXPECT_EQ(drawing.frame, w.WorkBitmap.get());
       EXPECT_EQ(*w.WorkBitmap, drawing.raw) << "the look is made before the first picture";
-      EXPECT_EQ(drawing.captures.size(), drawing.asked->ReadsScreen() ? 1u : 0u);
+      EXPECT_TRUE(drawing.captures.empty()) << "the host takes the screen itself";
       if (drawing.asked->ReadsScreen()) {
-        for (int y = 0; y < H; ++y) {
-          for (int x = 0; x < W; ++x) {
-            ASSERT_EQ(drawing.raw.At(x, y) & kColourBits, ScreenPixel(x, y) & kColourBits)
-                << x << "," << y;
-          }
-        }
+        EXPECT_EQ(drawing.taken_at, (std::array<int, 2>{0, 0}));
       }
       if (by_frame) {
         bool done = true;
