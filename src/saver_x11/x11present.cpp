@@ -284,8 +284,8 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
   const int w = frame.Width(), h = frame.Height();
   shared_ = true;
   XSetClipMask(display, gc, None);
-  // The window is unpainted until now: it shows what lay under it, the screen as captured, so the
-  // plain put and the look drawn after it change the picture as one.
+  // The window is unpainted until now: it shows what lay under it, the screen as taken, so the
+  // plain copy and the look drawn after it change the picture as one.
   const bool negative = look.kind == BackdropLook::Kind::Negative;
   if (look.ReadsScreen()) {
     // The negative in the put itself: one pass over the window instead of two.
