@@ -147,7 +147,7 @@ void TDesktopWindow::FinishBackdrop() {
   const BackdropLook look = *pending_look_;
   pending_look_.reset();
   if (!WorkBitmap || !BackBitmap) return;
-  host_.AwaitPresented();  // the first picture was put from the captured screen
+  host_.AwaitPresented();  // the first picture may still be read from the frame buffer
   MakeBackdrop(look, *WorkBitmap, *BackBitmap);
 }
 
