@@ -262,9 +262,10 @@ bool X11Presenter::FillFromTakenScreen(TBitmap& frame) {
   Target& t = *target_;
   X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
   Display* display = t.own ? t.own.get() : t.display;
-  // The first picture is up: others (a screen reader of the window, a compositor) are answered
-  // between the pieces of this long read.
-  constexpr int kPiecePixels = 128 * 1024;
+  // The first picture is up: others (a reader of the screen, a compositor) are answered between
+  // the pieces of this long read. Small pieces (64 KiB, a tenth of a millisecond each) keep them
+  // from waiting; larger ones kept the picture from them measurably.
+  constexpr int kPiecePixels = 16 * 1024;
   const bool filled = shared && taken_w_ == frame.Width() && taken_h_ == frame.Height() &&
                       shared->GetInRows(taken_, kPiecePixels / std::max(frame.Width(), 1));
   XFreePixmap(display, taken_);
