@@ -10,7 +10,6 @@
 #include "x11errortrap.h"
 #include "x11pixelformat.h"
 #include "x11shm.h"
-#include "x11windows.h"
 
 namespace hoverkin {
 
@@ -20,12 +19,11 @@ struct X11Presenter::Target {
   Visual* visual = nullptr;
   int depth = 0;
   GC gc = nullptr;
-  // Frames in shared memory go up on a connection of their own, where the server's word that it
-  // has read a frame waits until AwaitRead takes it: it never wakes the reader thread of the
-  // caller's connection nor its event loop. Null where no second connection or no shared memory
-  // is had.
-  DisplayConnection own;
-  GC own_gc = nullptr;
+  // Where the server has shared memory: frames in it go up asking for the server's word that it
+  // has read them, which comes as an event of this connection (`completion`): the caller's loop
+  // hands it to Completed, or AwaitRead takes it. Null without shared memory.
+  Display* own = nullptr;
+  int completion = -1;
   // The staging pixmap of frames that are not in shared memory, made on first use.
   Pixmap staging = 0;
   int staging_w = 0, staging_h = 0;
@@ -89,11 +87,9 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
   target->gc = gc;
   target->direct = direct;
   target->format = format;
-  if (DisplayConnection own = OpenDisplay(); own && XShmQueryExtension(own.get())) {
-    // A window that goes (a daemon's or a host's is theirs to destroy) must not end the program.
-    QuietUntrappedErrors(own.get());
-    target->own_gc = XCreateGC(own.get(), window, GCGraphicsExposures, &values);
-    target->own = std::move(own);
+  if (XShmQueryExtension(display)) {
+    target->own = display;
+    target->completion = XShmGetEventBase(display) + ShmCompletion;
   }
   return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(target)));
 }
@@ -101,25 +97,26 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
 X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(target)) {}
 
 X11Presenter::~X11Presenter() {
-  if (taken_) XFreePixmap(target_->own ? target_->own.get() : target_->display, taken_);
+  if (taken_) XFreePixmap(target_->display, taken_);
   if (target_->converted) {
     target_->converted->data = nullptr;  // the vector's
     XDestroyImage(target_->converted);
   }
   if (target_->staging) XFreePixmap(target_->display, target_->staging);
   XFreeGC(target_->display, target_->gc);
-  if (target_->own) {
-    AwaitRead();
-    XFreeGC(target_->own.get(), target_->own_gc);
-    XSync(target_->own.get(), False);
-    ForgetQuietErrors(target_->own.get());
-  }
+  if (target_->own) AwaitRead();
+}
+
+bool X11Presenter::Completed(int event_type) {
+  if (!target_->own || event_type != target_->completion) return false;
+  if (unread_ > 0) --unread_;
+  return true;
 }
 
 void X11Presenter::AwaitRead() {
   if (unread_ == 0) return;
-  Display* display = target_->own.get();
-  const int completion = XShmGetEventBase(display) + ShmCompletion;
+  Display* display = target_->own;
+  const int completion = target_->completion;
   XEvent event;
   while (unread_ > 0 && XCheckTypedEvent(display, completion, &event)) --unread_;
   if (unread_ > 0) {
@@ -134,8 +131,7 @@ void X11Presenter::AwaitRead() {
 
 std::unique_ptr<TBitmap> X11Presenter::NewFrameBuffer(int w, int h) {
   if (!target_->direct) return nullptr;  // the window takes converted pixels only
-  Display* display = target_->own ? target_->own.get() : target_->display;
-  return X11SharedPixels::NewBitmap(display, target_->window, w, h);
+  return X11SharedPixels::NewBitmap(target_->display, target_->window, w, h);
 }
 
 void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
@@ -160,15 +156,14 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
   X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
   if (shared) {
     Display* display = shared->display();
-    GC gc = display == t.display ? t.gc : display == t.own.get() ? t.own_gc : nullptr;
+    GC gc = display == t.display ? t.gc : nullptr;
     if (gc) {
       shared_ = true;
       XSetRegion(display, gc, region.get());
       // The server reads the frame buffer while it handles the request: the next frame may draw
-      // into it only after that. On our own connection the server says when it is done, and
-      // AwaitRead takes that word; on the caller's, that word would go to its event loop: wait
-      // here instead.
-      const bool own = display == t.own.get();
+      // into it only after that. The server says when it is done, and AwaitRead (or the loop,
+      // through Completed) takes that word; without it, wait here.
+      const bool own = display == t.own;
       shared->Put(t.window, gc, box.Left, box.Top, box.Width(), box.Height(), own);
       if (own) {
         XFlush(display);
@@ -225,13 +220,12 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
 bool X11Presenter::CanDrawLook(const TBitmap& frame) const {
   const Target& t = *target_;
   const X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
-  return shared && !frame.Empty() &&
-         (shared->display() == t.display || shared->display() == t.own.get());
+  return shared && !frame.Empty() && shared->display() == t.display;
 }
 
 bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
   Target& t = *target_;
-  Display* display = t.own ? t.own.get() : t.display;
+  Display* display = t.display;
   if (taken_) XFreePixmap(display, taken_);
   taken_ = 0;
   if (w <= 0 || h <= 0) return false;
@@ -261,7 +255,7 @@ bool X11Presenter::FillFromTakenScreen(TBitmap& frame) {
   if (!taken_) return false;
   Target& t = *target_;
   X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
-  Display* display = t.own ? t.own.get() : t.display;
+  Display* display = t.display;
   // The first picture is up: others (a reader of the screen, a compositor) are answered between
   // the pieces of this long read. Small pieces (64 KiB, a tenth of a millisecond each) keep them
   // from waiting; larger ones kept the picture from them measurably.
@@ -280,8 +274,8 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
   Target& t = *target_;
   X11SharedPixels* shared = X11SharedPixels::Of(frame);
   Display* display = shared->display();
-  const bool own = display == t.own.get();
-  GC gc = own ? t.own_gc : t.gc;
+  const bool own = display == t.own;
+  GC gc = t.gc;
   const int w = frame.Width(), h = frame.Height();
   shared_ = true;
   XSetClipMask(display, gc, None);

@@ -57,6 +57,9 @@ class X11Presenter {
   // Returns once the server has read every frame put so far. Usually at once: the server tells
   // of each read as it ends, and that word has long arrived by the next frame.
   void AwaitRead();
+  // For the caller's event loop: true when an event of `event_type` is the server's word that it
+  // has read a frame (taken note of here), false for any other event.
+  bool Completed(int event_type);
 
   // Whether frames go up through shared memory (the last Put's way).
   bool SharedMemory() const { return shared_; }

@@ -409,6 +409,8 @@ void X11SaverHost::HandleQueued(bool read) {
 
 void X11SaverHost::Handle(XEvent& event) {
   const Window host = options_.window;
+  // The server's word that it has read a frame: the presenter's to count.
+  if (presenter_ && presenter_->Completed(event.type)) return;
   switch (event.type) {
     case KeyPress:
       if (window_ && event.xkey.window == window_->Id()) driver_->KeyPressed();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "x11errortrap.h"
 #include "x11present.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   const bool shm = std::string(argv[1]) == "shm";
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 2;
+  // As on the saver's connection: an error of a window that went is no reason to end.
+  hoverkin::QuietUntrappedErrors(display);
   const Window window =
       XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 200, 100, 0, 0, 0x808080);
   XSelectInput(display, window, ExposureMask);
@@ -47,8 +50,7 @@ int main(int argc, char** argv) {
   const hoverkin::TRect some[] = {{10, 10, 60, 60}, {40, 40, 90, 90}, {-50, -50, -10, -10}};
   presenter->Put(*frame, some);
   if (presenter->SharedMemory() != shm) return 2;
-  // The frame may go up on a connection of the presenter's own: once it has been read, it is on
-  // the window.
+  // Once the frame has been read, it is on the window.
   presenter->AwaitRead();
   XSync(display, False);
   for (auto [x, y] : {std::pair{15, 15}, std::pair{85, 85}, std::pair{50, 50}, std::pair{70, 20}}) {
