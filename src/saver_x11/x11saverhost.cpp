@@ -107,7 +107,7 @@ class X11SaverHost final : public DesktopHost {
     form_.reset();
     notice_.reset();
     Ungrab();
-    // Before the windows: the frame buffers are attached on the presenter's connection.
+    // Before the windows: it waits for the last frame to be read, and its drawing state is theirs.
     presenter_.reset();
     server_saver_.reset();
     window_.reset();
@@ -333,8 +333,7 @@ int X11SaverHost::Run() {
   } else if (child_) {
     XMapWindow(display_, child_);
   }
-  // The map, on this connection, reaches the server before the picture, on the presenter's.
-  XSync(display_, False);
+  // The map, the grabs and the picture go on one connection: the server takes them in order.
   shown_ = true;
   if (rules_.own_window) {
     // Input is the saver's from its first picture on.
