@@ -19,10 +19,9 @@ struct X11Presenter::Target {
   Visual* visual = nullptr;
   int depth = 0;
   GC gc = nullptr;
-  // Where the server has shared memory: frames in it go up asking for the server's word that it
-  // has read them, which comes as an event of this connection (`completion`): the caller's loop
-  // hands it to Completed, or AwaitRead takes it. Null without shared memory.
-  Display* own = nullptr;
+  // Frames in shared memory go up asking for the server's word that it has read them: an event of
+  // this type on this connection, which the caller's loop hands to Completed or AwaitRead takes.
+  // -1 where the server has no shared memory (and no frame buffer is in it).
   int completion = -1;
   // The staging pixmap of frames that are not in shared memory, made on first use.
   Pixmap staging = 0;
@@ -87,10 +86,7 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
   target->gc = gc;
   target->direct = direct;
   target->format = format;
-  if (XShmQueryExtension(display)) {
-    target->own = display;
-    target->completion = XShmGetEventBase(display) + ShmCompletion;
-  }
+  if (XShmQueryExtension(display)) target->completion = XShmGetEventBase(display) + ShmCompletion;
   return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(target)));
 }
 
@@ -104,18 +100,18 @@ X11Presenter::~X11Presenter() {
   }
   if (target_->staging) XFreePixmap(target_->display, target_->staging);
   XFreeGC(target_->display, target_->gc);
-  if (target_->own) AwaitRead();
+  AwaitRead();
 }
 
 bool X11Presenter::Completed(int event_type) {
-  if (!target_->own || event_type != target_->completion) return false;
+  if (target_->completion < 0 || event_type != target_->completion) return false;
   if (unread_ > 0) --unread_;
   return true;
 }
 
 void X11Presenter::AwaitRead() {
   if (unread_ == 0) return;
-  Display* display = target_->own;
+  Display* display = target_->display;
   const int completion = target_->completion;
   XEvent event;
   while (unread_ > 0 && XCheckTypedEvent(display, completion, &event)) --unread_;
@@ -154,25 +150,16 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
   if (box.Empty()) return;
 
   X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
-  if (shared) {
-    Display* display = shared->display();
-    GC gc = display == t.display ? t.gc : nullptr;
-    if (gc) {
-      shared_ = true;
-      XSetRegion(display, gc, region.get());
-      // The server reads the frame buffer while it handles the request: the next frame may draw
-      // into it only after that. The server says when it is done, and AwaitRead (or the loop,
-      // through Completed) takes that word; without it, wait here.
-      const bool own = display == t.own;
-      shared->Put(t.window, gc, box.Left, box.Top, box.Width(), box.Height(), own);
-      if (own) {
-        XFlush(display);
-        ++unread_;
-      } else {
-        XSync(display, False);
-      }
-      return;
-    }
+  if (shared && shared->display() == t.display) {
+    shared_ = true;
+    XSetRegion(t.display, t.gc, region.get());
+    // The server reads the frame buffer while it handles the request: the next frame may draw
+    // into it only after that. The server says when it is done, and AwaitRead (or the loop,
+    // through Completed) takes that word.
+    shared->Put(t.window, t.gc, box.Left, box.Top, box.Width(), box.Height(), true);
+    XFlush(t.display);
+    ++unread_;
+    return;
   }
 
   shared_ = false;
@@ -273,8 +260,7 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
   if (!CanDrawLook(frame)) return;
   Target& t = *target_;
   X11SharedPixels* shared = X11SharedPixels::Of(frame);
-  Display* display = shared->display();
-  const bool own = display == t.own;
+  Display* display = t.display;  // the frame buffer's too (CanDrawLook)
   GC gc = t.gc;
   const int w = frame.Width(), h = frame.Height();
   shared_ = true;
@@ -352,14 +338,10 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
     XFreeGC(display, fill);
   }
   if (tile) XFreePixmap(display, tile);
-  if (own) {
-    // No word of the read is asked for: AwaitRead waits until the server has handled all of it,
-    // the look drawn too.
-    ++unread_;
-    XFlush(display);
-  } else {
-    XSync(display, False);
-  }
+  // No word of the read is asked for: AwaitRead waits until the server has handled all of it, the
+  // look drawn too.
+  ++unread_;
+  XFlush(display);
 }
 
 XImage* X11Presenter::ConvertedImage(const TBitmap& frame) {
