@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cmdline.h"
+#include "complain.h"
 #include "errors.h"
 #include "programfile.h"
 #include "qtpart.h"
@@ -20,11 +21,6 @@
 namespace hoverkin {
 
 namespace {
-
-void Complain(const std::string& text) {
-  std::fprintf(stderr, "hoverkin: %s\n", text.c_str());
-  std::fflush(stderr);
-}
 
 bool IsDialog(Mode mode) {
   return mode == Mode::Settings || mode == Mode::Password;

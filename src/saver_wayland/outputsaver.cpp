@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "complain.h"
 #include "layershell.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "wlsession.h"
@@ -175,15 +176,13 @@ void OutputSaver::CaptureReady() {
 }
 
 void OutputSaver::CaptureFailed() {
-  std::fprintf(stderr, "hoverkin: the screen copy of output %s failed: its backdrop is black\n",
-               output_.name.c_str());
+  Complain("the screen copy of output " + output_.name + " failed: its backdrop is black");
   EndCapture();
 }
 
 void OutputSaver::GiveUpCapture() {
   if (!capturing_) return;
-  std::fprintf(stderr, "hoverkin: no screen copy of output %s came: its backdrop is black\n",
-               output_.name.c_str());
+  Complain("no screen copy of output " + output_.name + " came: its backdrop is black");
   EndCapture();
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "complain.h"
 #include "displaysystem.h"
 #include "layershell.h"
 #include "settings.h"
@@ -19,11 +20,6 @@
 namespace hoverkin {
 
 namespace {
-
-void Complain(const std::string& text) {
-  std::fprintf(stderr, "hoverkin: %s\n", text.c_str());
-  std::fflush(stderr);
-}
 
 DisplayEnvironment Environment() {
   const char* x = std::getenv("DISPLAY");

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "complain.h"
 #include "layershell.h"
 #include "noticepicture.h"
 #include "outputsaver.h"
@@ -261,7 +262,7 @@ void WaylandSession::SetCursorHidden(bool hidden) {
 }
 
 void WaylandSession::HandlerError(const std::exception& error) {
-  std::fprintf(stderr, "hoverkin: %s\n", error.what());
+  Complain(error.what());
 }
 
 bool WaylandSession::Roundtrip() {
@@ -375,14 +376,13 @@ int WaylandSession::Run(int signal_fd) {
   // The globals, then what the outputs and the seat say of themselves.
   if (!Roundtrip() || !Roundtrip()) return 0;
   if (!compositor_ || !shm_ || !layer_shell_) {
-    std::fprintf(stderr,
-                 "hoverkin: the Wayland compositor lacks a compositor, shm or layer shell\n");
+    Complain("the Wayland compositor lacks a compositor, shm or layer shell");
     return 1;
   }
   if (!screencopy_) {
-    std::fprintf(stderr,
-                 "hoverkin: the Wayland compositor offers no screen copy "
-                 "(zwlr_screencopy_manager_v1): the backdrop is black\n");
+    Complain(
+        "the Wayland compositor offers no screen copy (zwlr_screencopy_manager_v1): the backdrop "
+        "is black");
   }
   const auto capture_deadline = Clock::now() + kCaptureTimeout;
   bool gave_up = false;
@@ -447,7 +447,7 @@ int WaylandSession::Run(int signal_fd) {
     // The compositor went (its end, or a protocol error of ours, which it reports).
     if (const int error = wl_display_get_error(display_);
         error != 0 && error != EPIPE && error != ECONNRESET) {
-      std::fprintf(stderr, "hoverkin: the Wayland connection failed: %s\n", std::strerror(error));
+      Complain(std::string("the Wayland connection failed: ") + std::strerror(error));
     }
   }
   return 0;

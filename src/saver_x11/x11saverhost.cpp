@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "complain.h"
 #include "daemonpicture.h"
 #include "desktop.h"
 #include "displayscale.h"
@@ -40,11 +41,6 @@ std::int64_t NowMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-void Report(const std::string& text) {
-  std::fprintf(stderr, "hoverkin: %s\n", text.c_str());
-  std::fflush(stderr);
 }
 
 // The root's children above `ours`, lowest first.
@@ -298,7 +294,7 @@ bool X11SaverHost::MakeWindows() {
   }
   presenter_ = X11Presenter::ForWindow(display_, target_);
   if (!presenter_) {
-    Report("the window's pixels are of a kind the saver cannot draw (not true colour)");
+    Complain("the window's pixels are of a kind the saver cannot draw (not true colour)");
     return false;
   }
   if (rules_.own_window) server_saver_ = std::make_unique<ServerSaverRefusal>(display_);
@@ -314,7 +310,7 @@ int X11SaverHost::Run() {
     if (options_.mode != RunMode::FullScreen) {
       char id[32];
       std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(options_.window));
-      Report(std::string("no window ") + id + " to draw in");
+      Complain(std::string("no window ") + id + " to draw in");
     }
     return 0;
   }
@@ -528,7 +524,7 @@ void X11SaverHost::Guarded(const std::function<void()>& handler) {
 void X11SaverHost::HandlerError(const std::exception& error) {
   if (options_.mode == RunMode::Embedded || !options_.show_handler_error) {
     // No box inside a daemon's window: the daemon's user could not dismiss it.
-    Report(error.what());
+    Complain(error.what());
     exit_code_ = 1;
     if (driver_) driver_->Close();
     return;
@@ -539,7 +535,7 @@ void X11SaverHost::HandlerError(const std::exception& error) {
 void X11SaverHost::FatalError(const std::exception& error) {
   exit_code_ = 1;
   if (options_.mode == RunMode::Embedded || !options_.report_fatal_error) {
-    Report(error.what());
+    Complain(error.what());
     return;
   }
   WithBox(options_.report_fatal_error, error);
