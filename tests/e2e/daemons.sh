@@ -58,6 +58,13 @@ expect_monitor() {
 
 # expect_unchanged_over SECONDS X Y W H: the area shows the same pixels all that time (nothing
 # draws over it).
+# holds_still SECONDS X Y W H: whether the area stays as it is for that long (a predicate).
+holds_still() {
+  xp shot "$HK_WORK/s0.ppm" "$2" "$3" "$4" "$5" || return 1
+  sleep "$1"
+  xp shot "$HK_WORK/s1.ppm" "$2" "$3" "$4" "$5" || return 1
+  [ "$(xp compare "$HK_WORK/s0.ppm" "$HK_WORK/s1.ppm" 0 0 "$4" "$5")" = "inside=0 outside=0" ]
+}
 expect_unchanged_over() {
   local end=$(($(date +%s%N) + $1 * 1000000000))
   xp shot "$HK_WORK/u0.ppm" "$2" "$3" "$4" "$5" || fail "no shot"

@@ -26,7 +26,10 @@ note "the password prompt stays on top of both monitors"
 key shift
 prompt_shown() { [ "$(xp count 40 190 560 30 000000)" -lt 16000 ]; }
 wait_until 5 prompt_shown || fail "no prompt"
-# The prompt's text lines: nothing draws over them while the icons fly on around them.
+# The prompt's text lines: nothing draws over them while the icons fly on around them. On a busy
+# machine the locker may still be drawing its prompt when it first shows: it is given a moment to
+# finish.
+wait_until 5 holds_still 0.3 40 195 560 20 || true
 expect_unchanged_over 2 40 195 240 20
 expect_unchanged_over 1 360 195 240 20
 moves_in 0 0 640 480 || fail "the icons stopped"
