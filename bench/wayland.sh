@@ -108,33 +108,26 @@ cpu() {
   awk -v a=$((a1 - a0)) -v b=$((b1 - b0)) -v s="$1" \
     'BEGIN { printf "%.3f %.3f", 100 * a / 1e9 / s, 100 * b / 1e9 / s }'
 }
+# saver_cpu PROGRAM: "saver% sway%" of one core over MEASURE seconds from a second after its start
+saver_cpu() {
+  local pid
+  "$1" /s >/dev/null 2>&1 &
+  pid=$!
+  started=$pid
+  sleep 1
+  cpu "$measure" "$pid" "$sway_pid"
+  kill "$pid" && wait "$pid" 2>/dev/null || true
+  started=""
+  sleep 0.5
+}
 rm -f "$XDG_CONFIG_HOME/Hoverkin.INI"
-"$HOVERKIN" /s >"$work/saver.out" 2>&1 &
-saver=$!
-started=$saver
-sleep 1
-read -r wl_saver wl_server <<<"$(cpu "$measure" "$saver" "$sway_pid")"
-kill "$saver" && wait "$saver" 2>/dev/null || true
-started=""
+read -r wl_saver wl_server <<<"$(saver_cpu "$HOVERKIN")"
 if [ -n "$baseline" ]; then
   [ -x "$baseline/hoverkin" ] || build "$baseline" --target hoverkin >/dev/null
-  # saver_cpu PROGRAM: its CPU (% of one core) over MEASURE seconds from a second after its start
-  saver_cpu() {
-    local pid own
-    "$1" /s >/dev/null 2>&1 &
-    pid=$!
-    started=$pid
-    sleep 1
-    read -r own _ <<<"$(cpu "$measure" "$pid" "$sway_pid")"
-    kill "$pid" && wait "$pid" 2>/dev/null || true
-    started=""
-    sleep 0.5
-    echo "$own"
-  }
   base_cpu=() new_cpu=() cpu_ratios=()
   for _ in $(seq "$cpu_rounds"); do
-    b=$(saver_cpu "$baseline/hoverkin")
-    n=$(saver_cpu "$HOVERKIN")
+    read -r b _ <<<"$(saver_cpu "$baseline/hoverkin")"
+    read -r n _ <<<"$(saver_cpu "$HOVERKIN")"
     base_cpu+=("$b") new_cpu+=("$n") cpu_ratios+=("$(ratio "$n" "$b")")
   done
 fi
