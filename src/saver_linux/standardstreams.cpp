@@ -1,6 +1,7 @@
 #include "standardstreams.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,15 @@ void OpenClosedStandardStreams() {
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0 && null != fd) close(null);  // cannot happen; never leak one
   }
+}
+
+void IgnoreBrokenPipes() {
+  signal(SIGPIPE, SIG_IGN);
+}
+
+// Async-signal-safe: it runs in a child between fork and exec.
+void RestoreBrokenPipeSignal() {
+  signal(SIGPIPE, SIG_DFL);
 }
 
 }  // namespace hoverkin

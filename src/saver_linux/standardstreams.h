@@ -9,4 +9,11 @@ namespace hoverkin {
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is not open. Call first thing in main.
 void OpenClosedStandardStreams();
 
+// A write into a pipe or socket whose reader is gone (the display server ended, a daemon closed
+// the pipe it gave as standard error) fails with EPIPE where it is made, and is handled there,
+// instead of ending the program by SIGPIPE. Call first thing in main; a program started from here
+// gets SIGPIPE's default back (RestoreBrokenPipeSignal, between fork and exec).
+void IgnoreBrokenPipes();
+void RestoreBrokenPipeSignal();
+
 }  // namespace hoverkin

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "paths.h"
+#include "standardstreams.h"
 
 namespace hoverkin {
 
@@ -56,6 +57,7 @@ bool PaintDaemonPicture(const std::string& helper, XWindowId window,
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    RestoreBrokenPipeSignal();
     char* const argv[] = {const_cast<char*>(helper.c_str()), id, nullptr};
     execv(helper.c_str(), argv);
     _exit(127);

@@ -17,3 +17,13 @@ wait "$XVFB_PID" 2>/dev/null
 kill -CONT "$saver"
 expect_exit "$saver" 0 10
 case "$(stderr_of "$saver")" in *"X display is gone"*) ;; *) fail "stderr: $(stderr_of "$saver")" ;; esac
+
+# And when the pipe it was given as standard error has lost its reader, as a daemon's may: the
+# message about the gone display fails to be written, and the saver still ends with 0, not by
+# SIGPIPE.
+note "the server goes while standard error is a pipe nobody reads"
+start_xvfb "$HK_WORK/xvfb-third.log" 640x480x24 || fail "no third X server"
+spawn saver bash -c 'exec 2> >(:); wait $!; exec "$0" /s' "$HOVERKIN"
+xp await TDesktopWindow 100 100 000000 10 >/dev/null || fail "no first picture"
+kill "$XVFB_PID"
+expect_exit "$saver" 0 10
