@@ -7,10 +7,11 @@
 #                  wl_watch from the compositor's own frame times. RUNS rounds (default 7) of one
 #                  peer run then one saver run, the median of the rounds' ratios; goal: 1.5 or less
 #   CPU            processor time over MEASURE seconds (default 10) at default settings of the
-#                  Wayland saver and of sway, beside the X11 saver and Xvfb at the same size; goal:
+#                  Wayland saver and of sway, and of the X11 saver and an Xvfb of the same size,
+#                  by turns: CPU_ROUNDS rounds (default 3), the median of the rounds' ratios; goal:
 #                  the Wayland saver's own time no more than the X11 saver's
 #   against a      with a second build folder, the two savers' CPU by turns under the same sway:
-#   baseline       CPU_ROUNDS (default 3) pairs of MEASURE seconds, the median of the pairs' ratios
+#   baseline       CPU_ROUNDS pairs of MEASURE seconds, the median of the pairs' ratios
 #   bench/wayland.sh [BUILD_DIR [BASELINE_BUILD_DIR]]
 # sway refuses root: as root it runs as "nobody".
 set -euo pipefail
@@ -111,7 +112,7 @@ cpu() {
 # saver_cpu PROGRAM: "saver% sway%" of one core over MEASURE seconds from a second after its start
 saver_cpu() {
   local pid
-  "$1" /s >/dev/null 2>&1 &
+  env -u DISPLAY "$1" /s >/dev/null 2>&1 &
   pid=$!
   started=$pid
   sleep 1
@@ -120,8 +121,34 @@ saver_cpu() {
   started=""
   sleep 0.5
 }
+# x_saver_cpu: "saver% Xvfb%" of the X11 saver on the Xvfb display, measured the same way
+x_saver_cpu() {
+  (
+    export DISPLAY=$x_display
+    unset WAYLAND_DISPLAY
+    x_saver_start
+    sleep 1
+    cpu "$measure" "$SAVER_PID" "$X_SERVER_PID"
+    x_saver_stop
+  )
+  sleep 0.5
+}
 rm -f "$XDG_CONFIG_HOME/Hoverkin.INI"
-read -r wl_saver wl_server <<<"$(saver_cpu "$HOVERKIN")"
+# The X11 saver's display beside sway, so that the two savers are measured by turns and a change
+# in the machine's load falls on both sides of a ratio.
+wl_config=$XDG_CONFIG_HOME wl_display=$WAYLAND_DISPLAY
+x_display_start "$size"
+x_display=$DISPLAY
+unset DISPLAY
+export WAYLAND_DISPLAY=$wl_display XDG_CONFIG_HOME=$wl_config XDG_RUNTIME_DIR=$runtime
+trap 'x_display_stop; wl_stop' EXIT
+wl_cpu=() x_cpu=() wl_server_cpu=() x_server_cpu=() wl_ratios=()
+for _ in $(seq "$cpu_rounds"); do
+  read -r a b <<<"$(saver_cpu "$HOVERKIN")"
+  read -r c d <<<"$(x_saver_cpu)"
+  wl_cpu+=("$a") wl_server_cpu+=("$b") x_cpu+=("$c") x_server_cpu+=("$d")
+  wl_ratios+=("$(ratio "$a" "$c")")
+done
 if [ -n "$baseline" ]; then
   [ -x "$baseline/hoverkin" ] || build "$baseline" --target hoverkin >/dev/null
   base_cpu=() new_cpu=() cpu_ratios=()
@@ -131,25 +158,18 @@ if [ -n "$baseline" ]; then
     base_cpu+=("$b") new_cpu+=("$n") cpu_ratios+=("$(ratio "$n" "$b")")
   done
 fi
+x_display_stop
 wl_stop
 trap - EXIT
 sway_pid=""
 
-x_display_start "$size"
-x_display_settings
-x_saver_start
-sleep 2
-read -r x_saver x_server <<<"$(cpu "$measure" "$SAVER_PID" "$X_SERVER_PID")"
-x_saver_stop
-echo "== CPU at default settings, $size, over $measure s (% of one core)"
-printf '  Wayland: saver %s%% + sway %s%% = %s%%\n' "$wl_saver" "$wl_server" \
-  "$(awk -v a="$wl_saver" -v b="$wl_server" 'BEGIN { print a + b }')"
-printf '  X11:     saver %s%% + Xvfb %s%% = %s%%\n' "$x_saver" "$x_server" \
-  "$(awk -v a="$x_saver" -v b="$x_server" 'BEGIN { print a + b }')"
-printf '  the Wayland saver against the X11 saver: %s (goal: 1 or less); with their servers: %s\n' \
-  "$(ratio "$wl_saver" "$x_saver")" \
-  "$(ratio "$(awk -v a="$wl_saver" -v b="$wl_server" 'BEGIN { print a + b }')" \
-    "$(awk -v a="$x_saver" -v b="$x_server" 'BEGIN { print a + b }')")"
+echo "== CPU at default settings, $size, $cpu_rounds rounds of $measure s by turns (% of one core)"
+printf '  Wayland: saver %s (median %s), sway %s\n' "${wl_cpu[*]}" \
+  "$(printf '%s\n' "${wl_cpu[@]}" | median)" "$(printf '%s\n' "${wl_server_cpu[@]}" | median)"
+printf '  X11:     saver %s (median %s), Xvfb %s\n' "${x_cpu[*]}" \
+  "$(printf '%s\n' "${x_cpu[@]}" | median)" "$(printf '%s\n' "${x_server_cpu[@]}" | median)"
+printf '  the Wayland saver against the X11 saver, median of the rounds: %s (goal: 1 or less; rounds: %s)\n' \
+  "$(printf '%s\n' "${wl_ratios[@]}" | median)" "${wl_ratios[*]}"
 if [ -n "$baseline" ]; then
   echo "== CPU of the Wayland saver against $baseline/hoverkin, by turns under one sway (% of one core)"
   printf '  %s: %s\n  baseline: %s\n' "$HOVERKIN" "${new_cpu[*]}" "${base_cpu[*]}"
