@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     // The screen by the saver's plain capture, to hold the screen taken against.
     hoverkin::TBitmap screen(w, h, hoverkin::TBitmap::Unfilled{});
     hoverkin::CaptureRootInto(display, x, y, screen);
-    if (look.ReadsScreen() && !presenter->TakeScreen(x, y, w, h)) return 2;
+    // Not waited for: the window mapped next must still not be in the screen taken.
+    if (look.ReadsScreen()) presenter->TakeScreen(x, y, w, h);
     XMapWindow(display, window);
     for (XEvent event; XNextEvent(display, &event), event.type != Expose;) {
     }
