@@ -181,7 +181,9 @@ class X11SaverHost final : public DesktopHost {
     if (shown_) notice_.reset();
   }
   void Present(const TBitmap& work, std::span<const TRect> dirty) override {
-    if (shown_) presenter_->Put(work, dirty);
+    if (!shown_) return;
+    presenter_->Put(work, dirty);
+    sent_up_to_ = XNextRequest(display_);  // the put flushes
   }
   void AwaitPresented() override { presenter_->AwaitRead(); }
   bool Wait(std::int32_t ms) override {
@@ -206,6 +208,8 @@ class X11SaverHost final : public DesktopHost {
   void Pump(int timeout_ms);
   // The events waiting: those Xlib holds already, and with `read` those on the connection too.
   void HandleQueued(bool read);
+  // Sends what is buffered, noting how far.
+  void Flush();
   void Handle(XEvent& event);
   void AfterEvents();
   void RunDeadlines();
@@ -246,6 +250,8 @@ class X11SaverHost final : public DesktopHost {
   bool grabbing_ = false;  // the grabs are wanted (tried again until both are had)
   std::int64_t raise_at_ = 0, grab_at_ = 0;  // deadlines, 0 for none
   bool resize_pending_ = false;
+  bool pumped_ = false;           // the connection has been read since the last frame began
+  unsigned long sent_up_to_ = 0;  // the next request's number at the last flush
   std::vector<TRect> exposed_;
   int exit_code_ = 0;
 };
@@ -373,7 +379,9 @@ int X11SaverHost::Run() {
   signals_.emplace();
   end_at_once.reset();
   while (!Closing()) {
-    Pump(0);
+    // Between frames the connection is read unless the last frame's wait has just done so.
+    if (!pumped_) Pump(0);
+    pumped_ = false;
     if (Closing()) break;
     if (resize_pending_) FollowHostSize();
     try {
@@ -387,7 +395,11 @@ int X11SaverHost::Run() {
 }
 
 void X11SaverHost::Pump(int timeout_ms) {
-  // Events Xlib has read already (along with a reply) are handled before the loop sleeps.
+  pumped_ = true;
+  // Requests made since the last flush go out (a frame's are sent by its put). Sending, Xlib also
+  // reads what has come; those events, and any read along with a reply, are handled before the
+  // loop sleeps, or they would wait for its timeout.
+  if (XNextRequest(display_) != sent_up_to_) Flush();
   HandleQueued(false);
   if (Closing()) return;
   const std::int64_t now = NowMs();
@@ -397,7 +409,6 @@ void X11SaverHost::Pump(int timeout_ms) {
   }
   pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0},
                    {signals_ ? signals_->Fd() : -1, POLLIN, 0}};
-  XFlush(display_);
   const int ready = poll(fds, 2, static_cast<int>(wait));
   // Each descriptor is read only when it has something: a frame's wait costs a few calls.
   if (ready > 0 && fds[1].revents && signals_->Arrived()) Close();
@@ -405,10 +416,18 @@ void X11SaverHost::Pump(int timeout_ms) {
   RunDeadlines();
 }
 
+void X11SaverHost::Flush() {
+  XFlush(display_);
+  sent_up_to_ = XNextRequest(display_);
+}
+
 void X11SaverHost::HandleQueued(bool read) {
   // Reading, a broken connection ends the program (Xlib's handler for it).
+  // The socket is read once; what handling the events brings in (replies' company) is in the
+  // queue, and what comes later wakes the next poll.
   bool any = false;
-  while (XEventsQueued(display_, read ? QueuedAfterReading : QueuedAlready) > 0) {
+  for (int queued = XEventsQueued(display_, read ? QueuedAfterReading : QueuedAlready); queued > 0;
+       queued = XEventsQueued(display_, QueuedAlready)) {
     XEvent event;
     XNextEvent(display_, &event);
     Handle(event);
