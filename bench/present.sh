@@ -10,7 +10,8 @@
 #                  of Qt libraries it maps (none is the goal)
 #   CPU            processor time of the saver plus the X server over MEASURE seconds (default 10)
 #                  at 60 ms frames, against xscreensaver's spotlight (-delay 60000) drawing into a
-#                  full-screen window, also with the X server; goal: 0.4 x spotlight or less
+#                  full-screen window, also with the X server, by turns: CPU_ROUNDS rounds
+#                  (default 3), the median of the rounds' ratios; goal: 0.4 x spotlight or less
 # With a second build folder, that build's saver is measured alongside (e.g. a build of main).
 #   bench/present.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (SIZES="1920x1080" measures one size)
 set -euo pipefail
@@ -24,6 +25,7 @@ build=${1:-build}
 baseline=${2:-}
 runs=${RUNS:-7}
 measure=${MEASURE:-10}
+cpu_rounds=${CPU_ROUNDS:-3}
 spotlight=/usr/libexec/xscreensaver/spotlight
 if [ ! -x "$spotlight" ]; then
   echo "needs $spotlight (Debian package xscreensaver-data-extra)" >&2
@@ -116,37 +118,53 @@ measure_size() {
     }'
   done
 
-  # spotlight in a full-screen window, with the desktop grabbed for it as the daemon would.
+  # spotlight in a full-screen window, with the desktop grabbed for it as the daemon would; rounds
+  # of one spotlight run then one run of each saver, each round giving its own ratios.
   local home=$X_WORK/home
   mkdir -p "$home"
   echo "grabDesktopImages: True" >"$home/.xscreensaver"
-  start_bg "$XPROBE" host 0 0 "$w" "$h"
-  local host_pid=$PID host=""
-  until [ -n "$host" ]; do
-    sleep 0.05
-    host=$("$XPROBE" class XprobeHost | head -n 1)
+  local spot_totals=() round
+  local -a saver_totals cpu_ratios
+  for i in "${!savers[@]}"; do saver_totals[i]="" cpu_ratios[i]=""; done
+  for round in $(seq "$cpu_rounds"); do
+    start_bg "$XPROBE" host 0 0 "$w" "$h"
+    local host_pid=$PID host=""
+    until [ -n "$host" ]; do
+      sleep 0.05
+      host=$("$XPROBE" class XprobeHost | head -n 1)
+    done
+    HOME=$home PATH=/usr/libexec/xscreensaver:$PATH start_bg "$spotlight" -window-id "$host" \
+      -delay 60000
+    local spot_pid=$PID
+    sleep 3
+    local spot spot_total
+    spot=$(cpu_of "$measure" "$spot_pid")
+    stop_bg "$spot_pid"
+    stop_bg "$host_pid"
+    spot_total=$(awk -v s="$spot" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
+    spot_totals+=("$spot_total")
+    printf '  CPU, round %d: spotlight %s%% + X server %s%% = %s%% of a core\n' "$round" ${spot} \
+      "$spot_total"
+    for i in "${!savers[@]}"; do
+      start_bg "${savers[i]}" /s
+      "$XPROBE" await TDesktopWindow 100 100 000000 30 >/dev/null
+      sleep 1
+      local used total
+      used=$(cpu_of "$measure" "$PID")
+      stop_bg "$PID"
+      total=$(awk -v s="$used" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
+      saver_totals[i]+="$total "
+      cpu_ratios[i]+="$(ratio "$total" "$spot_total") "
+      printf '  CPU, round %d: %s %s%% + X server %s%% = %s%%\n' "$round" "${savers[i]}" ${used} \
+        "$total"
+    done
   done
-  HOME=$home PATH=/usr/libexec/xscreensaver:$PATH start_bg "$spotlight" -window-id "$host" \
-    -delay 60000
-  local spot_pid=$PID
-  sleep 3
-  local spot
-  spot=$(cpu_of "$measure" "$spot_pid")
-  stop_bg "$spot_pid"
-  stop_bg "$host_pid"
-  local spot_total
-  spot_total=$(awk -v s="$spot" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
-  printf '  CPU: spotlight %s%% + X server %s%% = %s%% of a core\n' ${spot} "$spot_total"
-  for saver in "${savers[@]}"; do
-    start_bg "$saver" /s
-    "$XPROBE" await TDesktopWindow 100 100 000000 30 >/dev/null
-    sleep 1
-    local used total
-    used=$(cpu_of "$measure" "$PID")
-    stop_bg "$PID"
-    total=$(awk -v s="$used" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
-    printf '  CPU: %s %s%% + X server %s%% = %s%%, %s x spotlight (goal: 0.4 or less)\n' "$saver" ${used} "$total" \
-      "$(ratio "$total" "$spot_total")"
+  printf '  CPU: spotlight with its X server, median %s%% of a core\n' \
+    "$(printf '%s\n' "${spot_totals[@]}" | median)"
+  for i in "${!savers[@]}"; do
+    printf '  CPU: %s with its X server, median %s%%; median of the rounds: %s x spotlight (goal: 0.4 or less; rounds: %s)\n' \
+      "${savers[i]}" "$(printf '%s\n' ${saver_totals[i]} | median)" \
+      "$(printf '%s\n' ${cpu_ratios[i]} | median)" "${cpu_ratios[i]% }"
   done
   x_display_stop
   X_STARTED_PIDS="" X_SERVER_PID="" X_WORK=""
