@@ -88,11 +88,11 @@ void SetWindowClass(Display* display, XWindowId window, std::string_view instanc
   std::string value;
   value.append(instance).push_back('\0');
   value.append(class_name).push_back('\0');
-  X11ErrorTrap trap(display);
+  // Sent with the window's other requests, not waited for: a round trip here would also wait for
+  // whatever the server is still doing for us (the screen being taken, behind the notice).
   XChangeProperty(display, window, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(value.data()),
                   static_cast<int>(value.size()));
-  trap.Sync();
 }
 
 std::optional<WindowGeometry> QueryWindowGeometry(Display* display, XWindowId window) {

@@ -34,7 +34,8 @@ std::string DisplayName();
 // not top-level and does not count.
 bool TopLevelWindowOfClassExists(Display* display, std::string_view class_name);
 
-// Sets WM_CLASS to `instance` and `class_name`. Call before the window is mapped.
+// Sets WM_CLASS to `instance` and `class_name` of a window of ours. Call before the window is
+// mapped; an error (the window gone with its host) comes as any request's on the connection.
 void SetWindowClass(Display* display, XWindowId window, std::string_view instance,
                     std::string_view class_name);
 
