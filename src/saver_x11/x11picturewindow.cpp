@@ -72,9 +72,7 @@ X11PictureWindow::X11PictureWindow(Display* display, int x, int y, const TBitmap
     }
     XDestroyImage(image);  // frees the pixels too
   }
-  // Sent, not waited for: the server may still be busy with what was asked before (the screen
-  // taken), and the client has its own work meanwhile.
-  XFlush(display);
+  XSync(display, False);
 }
 
 X11PictureWindow::~X11PictureWindow() {

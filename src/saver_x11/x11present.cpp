@@ -93,7 +93,6 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
 X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(target)) {}
 
 X11Presenter::~X11Presenter() {
-  take_trap_.reset();
   if (taken_) XFreePixmap(target_->display, taken_);
   if (target_->converted) {
     target_->converted->data = nullptr;  // the vector's
@@ -211,14 +210,13 @@ bool X11Presenter::CanDrawLook(const TBitmap& frame) const {
   return shared && !frame.Empty() && shared->display() == t.display;
 }
 
-void X11Presenter::TakeScreen(int x, int y, int w, int h) {
+bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
   Target& t = *target_;
   Display* display = t.display;
-  take_trap_.reset();
   if (taken_) XFreePixmap(display, taken_);
   taken_ = 0;
-  if (w <= 0 || h <= 0) return;
-  take_trap_ = std::make_unique<X11ErrorTrap>(display);
+  if (w <= 0 || h <= 0) return false;
+  X11ErrorTrap trap(display);
   const Pixmap taken = XCreatePixmap(display, t.window, static_cast<unsigned>(w),
                                      static_cast<unsigned>(h), static_cast<unsigned>(t.depth));
   XGCValues values{};
@@ -228,26 +226,20 @@ void X11Presenter::TakeScreen(int x, int y, int w, int h) {
   XCopyArea(display, DefaultRootWindow(display), taken, gc, x, y, static_cast<unsigned>(w),
             static_cast<unsigned>(h), 0, 0);
   XFreeGC(display, gc);
-  XFlush(display);
+  // Once the server has answered, the copy is done: nothing mapped after it shows in it.
+  if (trap.Sync()) {
+    XFreePixmap(display, taken);
+    trap.Sync();
+    return false;
+  }
   taken_ = taken;
   taken_w_ = w;
   taken_h_ = h;
-}
-
-bool X11Presenter::TakenScreen() {
-  if (!take_trap_) return taken_ != 0;
-  const bool failed = take_trap_->Sync();
-  take_trap_.reset();
-  if (failed && taken_) {
-    X11ErrorTrap trap(target_->display);  // the pixmap may never have been made
-    XFreePixmap(target_->display, taken_);
-    taken_ = 0;
-  }
-  return taken_ != 0;
+  return true;
 }
 
 bool X11Presenter::FillFromTakenScreen(TBitmap& frame) {
-  if (!TakenScreen()) return false;
+  if (!taken_) return false;
   Target& t = *target_;
   X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
   Display* display = t.display;
@@ -277,7 +269,6 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
   // plain copy and the look drawn after it change the picture as one.
   const bool negative = look.kind == BackdropLook::Kind::Negative;
   if (look.ReadsScreen()) {
-    TakenScreen();
     // The negative in the put itself: one pass over the window instead of two.
     if (negative) XSetFunction(display, gc, GXcopyInverted);
     if (taken_ && taken_w_ == w && taken_h_ == h) {

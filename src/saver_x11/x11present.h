@@ -18,8 +18,6 @@ struct _XImage;
 
 namespace hoverkin {
 
-class X11ErrorTrap;
-
 class X11Presenter {
  public:
   // Null when there is no X display or window, or the window is not true colour.
@@ -43,14 +41,10 @@ class X11Presenter {
   // Whether PutWithLook can put `frame` up: it is in memory shared with the server on a
   // connection of ours, laid out as the window.
   bool CanDrawLook(const TBitmap& frame) const;
-  // Asks the server to take the root's w x h pixels at (x, y) into a pixmap of its own, as a
-  // capture would: much sooner done than a capture into fresh shared memory, whose every page the
-  // server must first come by. Returns at once: the server takes the screen while the client goes
-  // on, and what is asked of it later on this connection (a window mapped) is not in the picture.
-  void TakeScreen(int x, int y, int w, int h);
-  // Waits until the server has taken the screen; false when it could not or nothing was asked
-  // (nothing is kept then). PutWithLook and FillFromTakenScreen wait so themselves.
-  bool TakenScreen();
+  // Takes the root's w x h pixels at (x, y) into a pixmap of the server's, as a capture would,
+  // and returns once the server has: much sooner than a capture into fresh shared memory, whose
+  // every page the server must first come by. False when it could not (nothing is kept then).
+  bool TakeScreen(int x, int y, int w, int h);
   // The whole of the screen taken (for a look that reads none, nothing) put up with the server
   // drawing `look` over it: the picture MakeBackdrop makes of it, without the client touching a
   // pixel. The whole picture is on the window once AwaitRead has returned. Does nothing unless
@@ -78,9 +72,7 @@ class X11Presenter {
   std::unique_ptr<Target> target_;
   bool shared_ = false;
   int unread_ = 0;
-  unsigned long taken_ = 0;  // the pixmap TakeScreen filled, until FillFromTakenScreen
-  // The errors of the take, until TakenScreen has waited for it.
-  std::unique_ptr<X11ErrorTrap> take_trap_;
+  unsigned long taken_ = 0;        // the pixmap TakeScreen filled, until FillFromTakenScreen
   int taken_w_ = 0, taken_h_ = 0;  // puts whose end the server has not told yet
 };
 

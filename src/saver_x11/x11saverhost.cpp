@@ -151,11 +151,10 @@ class X11SaverHost final : public DesktopHost {
         !presenter_->CanDrawLook(frame)) {
       return false;
     }
-    // The server takes the screen while the client goes on (the notice, the icons); the loop
-    // waits for it only before the window goes up.
-    if (look.ReadsScreen()) presenter_->TakeScreen(x, y, frame.Width(), frame.Height());
+    if (look.ReadsScreen() && !presenter_->TakeScreen(x, y, frame.Width(), frame.Height())) {
+      return false;
+    }
     first_look_ = look;
-    first_look_origin_ = {x, y};
     return true;
   }
   void ShowCursor(bool show) override {
@@ -165,9 +164,7 @@ class X11SaverHost final : public DesktopHost {
     if (driver_) driver_->Close();
   }
   void ShowLoadingNotice() override {
-    // Asked for before the screen is taken: a question now would wait for the take.
-    const WindowGeometry monitor =
-        notice_monitor_ ? *notice_monitor_ : PrimaryMonitorGeometry(display_);
+    const WindowGeometry monitor = PrimaryMonitorGeometry(display_);
     const TBitmap picture = NoticePicture();
     const int x = monitor.x + std::max(0, (monitor.width - picture.Width()) / 2);
     const int y = monitor.y + std::max(0, (monitor.height - picture.Height()) / 2);
@@ -238,9 +235,7 @@ class X11SaverHost final : public DesktopHost {
   std::unique_ptr<ServerSaverRefusal> server_saver_;
   std::unique_ptr<X11PictureWindow> notice_;
   std::optional<DaemonPicture> photograph_;
-  std::optional<BackdropLook> first_look_;        // the server draws the first picture's look
-  TPoint first_look_origin_;                      // where the screen for it is taken
-  std::optional<WindowGeometry> notice_monitor_;  // where the loading notice goes
+  std::optional<BackdropLook> first_look_;  // the server draws the first picture's look
   std::unique_ptr<TDesktopWindow> form_;
   std::unique_ptr<FrameDriver> driver_;
   std::optional<TerminationSignalFd> signals_;
@@ -268,7 +263,6 @@ bool X11SaverHost::MakeWindows() {
       height_ = screen_.height;
       // Every window mapped or restacked on the root: the saver goes back above it.
       XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
-      notice_monitor_ = PrimaryMonitorGeometry(display_);
       break;
     case RunMode::Preview:
     case RunMode::Embedded: {
@@ -336,15 +330,6 @@ int X11SaverHost::Run() {
   if (!Closing()) Guarded([&] { form_->FormShow(); });
   if (Closing()) return exit_code_;
 
-  if (first_look_ && first_look_->ReadsScreen() && !presenter_->TakenScreen()) {
-    // The server could not keep the screen (no memory for it): the client takes it, while no
-    // window of ours is on it yet, and makes the look itself.
-    first_look_.reset();
-    if (TBitmap* work = form_->WorkBitmap.get()) {
-      CaptureRootInto(display_, first_look_origin_.X, first_look_origin_.Y, *work);
-    }
-    Guarded([&] { form_->FinishBackdrop(); });
-  }
   if (window_) {
     window_->Show();
   } else if (child_) {

@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
     // The screen by the saver's plain capture, to hold the screen taken against.
     hoverkin::TBitmap screen(w, h, hoverkin::TBitmap::Unfilled{});
     hoverkin::CaptureRootInto(display, x, y, screen);
-    // Not waited for: the window mapped next must still not be in the screen taken.
-    if (look.ReadsScreen()) presenter->TakeScreen(x, y, w, h);
+    if (look.ReadsScreen() && !presenter->TakeScreen(x, y, w, h)) return 2;
     XMapWindow(display, window);
     for (XEvent event; XNextEvent(display, &event), event.type != Expose;) {
     }
