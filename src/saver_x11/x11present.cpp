@@ -216,7 +216,8 @@ bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
   if (taken_) XFreePixmap(display, taken_);
   taken_ = 0;
   if (w <= 0 || h <= 0) return false;
-  X11ErrorTrap trap(display);
+  // A server short of memory refuses the pixmap, and then what uses it: the caller says so once.
+  X11ErrorTrap trap(display, {BadAlloc, BadDrawable, BadPixmap, BadGC});
   const Pixmap taken = XCreatePixmap(display, t.window, static_cast<unsigned>(w),
                                      static_cast<unsigned>(h), static_cast<unsigned>(t.depth));
   XGCValues values{};
@@ -228,7 +229,7 @@ bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
   XFreeGC(display, gc);
   // Once the server has answered, the copy is done: nothing mapped after it shows in it.
   if (trap.Sync()) {
-    XFreePixmap(display, taken);
+    XFreePixmap(display, taken);  // if it was made after all
     trap.Sync();
     return false;
   }

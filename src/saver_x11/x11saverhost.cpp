@@ -152,6 +152,8 @@ class X11SaverHost final : public DesktopHost {
       return false;
     }
     if (look.ReadsScreen() && !presenter_->TakeScreen(x, y, frame.Width(), frame.Height())) {
+      // The client's own capture and look, as on a screen the server cannot draw for.
+      Complain("the X server has no room for a copy of the screen; the saver copies it itself");
       return false;
     }
     first_look_ = look;

@@ -12,3 +12,34 @@ got=$(timeout 20 "$HK_LOOK_PROBE" 3 5 629 470 0 1 2 3 4 5 -1 | paste -sd ' ')
 want="0 differ=0 taken=0 1 differ=0 taken=0 2 differ=0 taken=0 3 differ=0 taken=0"
 want+=" 4 differ=0 taken=0 5 differ=0 taken=0 -1 differ=0 taken=0"
 assert_eq "$want" "$got" "pixels of the server's first picture that differ from the saver's backdrop"
+
+# A server short of memory refuses the pixmap the screen would be taken into. The saver then
+# copies the screen itself, says so once on stderr, and shows the same picture. The server is
+# held to its present size plus about 11 MiB: room for the saver's frame buffer in shared memory
+# (8 MiB at 1920x1080), none for a second screen-sized pixmap beside it.
+note "the server has no room for a copy of the screen"
+start_xvfb "$HK_WORK/xvfb-short.log" 1920x1080x24 || fail "no second X server"
+xp pattern
+settings BackState=1 Speed=100000
+dimmed() { # dimmed NAME: the saver's whole first picture into NAME.ppm; its stderr into NAME.err
+  start_saver saver /s
+  xp await TDesktopWindow 100 100 000000 10 >/dev/null || fail "no dimmed picture"
+  # The screen's image for the shot takes the server as much memory again.
+  prlimit --pid "$XVFB_PID" --as=unlimited:unlimited
+  xp shot "$HK_WORK/$1.ppm"
+  kill "$saver"
+  expect_exit "$saver" 0
+  stderr_of "$saver" >"$HK_WORK/$1.err"
+}
+# The short run first, on the fresh server: once it has held a pixmap that large, its heap may
+# keep the room, and the limit would hold nothing back.
+size_kib=$(awk '/VmSize/ { print $2 }' "/proc/$XVFB_PID/status")
+prlimit --pid "$XVFB_PID" --as=$(((size_kib + 11 * 1024) * 1024)):unlimited
+dimmed copied_by_client
+assert_eq "hoverkin: the X server has no room for a copy of the screen; the saver copies it itself" \
+  "$(cat "$HK_WORK/copied_by_client.err")" "stderr"
+dimmed drawn_by_server
+[ ! -s "$HK_WORK/drawn_by_server.err" ] || fail "stderr: $(cat "$HK_WORK/drawn_by_server.err")"
+# The icons of the first frame lie along the edges: the inside is the backdrop alone.
+differ=$(xp compare "$HK_WORK/drawn_by_server.ppm" "$HK_WORK/copied_by_client.ppm" 34 34 1852 1012)
+assert_eq 0 "$(field inside "$differ")" "pixels of the client's picture that differ from the server's"
