@@ -55,24 +55,38 @@ struct X11ErrorTrapAccess {
     original_handler = found;
   }
 
+  // An error is the trap's whose requests it answers: the innermost trap on its connection
+  // set before the failed request was made. Errors of earlier requests are not any trap's.
   static int Catch(Display* display, XErrorEvent* error) {
     X11ErrorTrap* trap = active_trap;
-    if (!trap || trap->display_ != display) {
-      if (std::find(quiet_displays.begin(), quiet_displays.end(), display) !=
-          quiet_displays.end()) {
-        if (error->error_code != BadWindow && error->error_code != BadDrawable) {
-          Report(display, *error);
-        }
-        return 0;
-      }
-      if (!trap) return original_handler ? original_handler(display, error) : 0;
+    while (trap && (trap->display_ != display || error->serial < trap->first_request_)) {
+      trap = trap->outer_;
     }
+    if (!trap) return Untrapped(display, error);
     ++trap->errors_;
     const auto& expected = trap->expected_;
     if (std::find(expected.begin(), expected.end(), error->error_code) == expected.end()) {
       Report(display, *error);
     }
     return 0;
+  }
+
+  static int Untrapped(Display* display, XErrorEvent* error) {
+    if (std::find(quiet_displays.begin(), quiet_displays.end(), display) != quiet_displays.end()) {
+      if (error->error_code != BadWindow && error->error_code != BadDrawable) {
+        Report(display, *error);
+      }
+      return 0;
+    }
+    // The handler in place before the traps: Xlib's own ends the program.
+    XErrorHandler before = original_handler;
+    if (active_trap) {
+      X11ErrorTrap* outermost = active_trap;
+      while (outermost->outer_) outermost = outermost->outer_;
+      before = reinterpret_cast<XErrorHandler>(outermost->previous_);
+      if (before == Catch) before = original_handler;  // ours for good, the original behind it
+    }
+    return before ? before(display, error) : 0;
   }
 };
 
@@ -86,8 +100,12 @@ void ForgetQuietErrors(Display* display) {
 }
 
 X11ErrorTrap::X11ErrorTrap(Display* display, std::initializer_list<int> expected)
-    : display_(display), expected_(expected), previous_(nullptr), outer_(active_trap) {
-  XSync(display_, False);  // errors of earlier requests are not ours
+    : display_(display),
+      expected_(expected),
+      previous_(nullptr),
+      outer_(active_trap),
+      first_request_(NextRequest(display)) {
+  // No round trip: the errors of earlier requests are told from ours by their number.
   previous_ = reinterpret_cast<Handler>(XSetErrorHandler(X11ErrorTrapAccess::Catch));
   active_trap = this;
 }

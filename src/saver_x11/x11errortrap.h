@@ -19,9 +19,11 @@ void ForgetQuietErrors(Display* display);
 
 class X11ErrorTrap {
  public:
-  // From here on, X errors are caught. Each one is counted; one whose error code is not among
-  // `expected` (e.g. {BadWindow} for a foreign window that may vanish) is also reported on stderr
-  // with its reason: the error's text, the request and the resource.
+  // The errors of the requests made from here on are caught (those of earlier requests are left
+  // to what was in place before, told apart by the requests' numbers: no round trip). Each is
+  // counted; one whose error code is not among `expected` (e.g. {BadWindow} for a foreign window
+  // that may vanish) is also reported on stderr with its reason: the error's text, the request
+  // and the resource.
   explicit X11ErrorTrap(Display* display, std::initializer_list<int> expected = {});
   // Waits for the server, then puts the previous error handler back.
   ~X11ErrorTrap();
@@ -39,6 +41,7 @@ class X11ErrorTrap {
   std::vector<int> expected_;
   Handler previous_;
   X11ErrorTrap* outer_;
+  unsigned long first_request_;  // the number of the first request the trap answers for
   int errors_ = 0;
 };
 

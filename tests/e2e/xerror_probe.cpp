@@ -2,7 +2,7 @@
 // that is gone, within a trap, and prints what the trap's Sync said ("error" or "clean"); the
 // trap's own report, if any, goes to stderr.
 //
-//   xerror_probe expected|unexpected|clean|nested
+//   xerror_probe expected|unexpected|clean|nested|earlier
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: xerror_probe expected|unexpected|clean|nested\n", stderr);
+    std::fputs("usage: xerror_probe expected|unexpected|clean|nested|earlier\n", stderr);
     return 2;
   }
   const std::string mode = argv[1];
@@ -45,6 +45,14 @@ int main(int argc, char** argv) {
       if (!inner.Sync()) std::puts("inner missed its error");
     }
     failed = outer.Sync();
+  } else if (mode == "earlier") {
+    // A request that fails before the trap is set, not waited for: its error is not the trap's
+    // (on this quiet connection it is reported as any untrapped one).
+    hoverkin::QuietUntrappedErrors(display);
+    XFreePixmap(display, gone);
+    hoverkin::X11ErrorTrap trap(display, {BadPixmap});
+    XMapWindow(display, DefaultRootWindow(display));
+    failed = trap.Sync();
   } else {
     return 2;
   }
