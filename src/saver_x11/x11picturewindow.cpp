@@ -72,7 +72,8 @@ X11PictureWindow::X11PictureWindow(Display* display, int x, int y, const TBitmap
     }
     XDestroyImage(image);  // frees the pixels too
   }
-  XSync(display, False);
+  // Sent, not waited for: the server shows it as soon as it has handled what came before.
+  XFlush(display);
 }
 
 X11PictureWindow::~X11PictureWindow() {

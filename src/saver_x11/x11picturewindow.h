@@ -14,8 +14,9 @@ namespace hoverkin {
 
 class X11PictureWindow {
  public:
-  // Shows `picture` at (x, y) of the screen and returns once it is on the screen, in a window named
-  // `name` of the class (`instance`, `class_name`).
+  // Shows `picture` at (x, y) of the screen, in a window named `name` of the class (`instance`,
+  // `class_name`): the requests are sent, and the server shows it once it has handled those sent
+  // before.
   X11PictureWindow(Display* display, int x, int y, const TBitmap& picture, std::string_view name,
                    std::string_view instance, std::string_view class_name);
   // The window goes.

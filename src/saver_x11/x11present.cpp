@@ -54,21 +54,29 @@ struct RegionDeleter {
 
 }  // namespace
 
-bool X11Presenter::Suits(Display* display, unsigned long window) {
-  if (!display || !window) return false;
-  XWindowAttributes attrs{};
-  if (!XGetWindowAttributes(display, window, &attrs) || !attrs.visual) return false;
+namespace {
+
+bool SuitsWindowOf(Display* display, const XWindowAttributes& attrs) {
   const Visual& v = *attrs.visual;
   return attrs.depth == 24 && v.c_class == TrueColor && v.red_mask == 0xFF0000 &&
          v.green_mask == 0x00FF00 && v.blue_mask == 0x0000FF &&
          ImageByteOrder(display) == LSBFirst && ThirtyTwoBitsPerPixel(display);
 }
 
+}  // namespace
+
+bool X11Presenter::Suits(Display* display, unsigned long window) {
+  if (!display || !window) return false;
+  XWindowAttributes attrs{};
+  if (!XGetWindowAttributes(display, window, &attrs) || !attrs.visual) return false;
+  return SuitsWindowOf(display, attrs);
+}
+
 std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned long window) {
   if (!display || !window) return nullptr;
   XWindowAttributes attrs{};
   if (!XGetWindowAttributes(display, window, &attrs) || !attrs.visual) return nullptr;
-  const bool direct = Suits(display, window);
+  const bool direct = SuitsWindowOf(display, attrs);
   X11PixelFormat format;
   const Visual& v = *attrs.visual;
   if (!direct && !format.Describe(v.c_class == TrueColor, v.red_mask, v.green_mask, v.blue_mask,
@@ -127,7 +135,8 @@ void X11Presenter::AwaitRead() {
 
 std::unique_ptr<TBitmap> X11Presenter::NewFrameBuffer(int w, int h) {
   if (!target_->direct) return nullptr;  // the window takes converted pixels only
-  return X11SharedPixels::NewBitmap(target_->display, target_->window, w, h);
+  return X11SharedPixels::NewBitmap(target_->display, XVisualIDFromVisual(target_->visual),
+                                    target_->depth, w, h);
 }
 
 void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {

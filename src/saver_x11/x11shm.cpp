@@ -23,15 +23,20 @@ bool SameServer(Display* a, Display* b) {
   return std::strcmp(XDisplayString(a), XDisplayString(b)) == 0;
 }
 
-std::unique_ptr<X11SharedPixels> X11SharedPixels::Create(Display* display, unsigned long window,
-                                                         int w, int h) {
+std::unique_ptr<X11SharedPixels> X11SharedPixels::Create(Display* display, unsigned long visual_id,
+                                                         int depth, int w, int h) {
   if (!display || w <= 0 || h <= 0 || !XShmQueryExtension(display)) return nullptr;
-  XWindowAttributes attrs{};
-  if (!XGetWindowAttributes(display, window, &attrs) || !attrs.visual) return nullptr;
+  // The visual from the screens' descriptions Xlib holds.
+  XVisualInfo wanted{};
+  wanted.visualid = visual_id;
+  int found = 0;
+  XVisualInfo* infos = XGetVisualInfo(display, VisualIDMask, &wanted, &found);
+  Visual* visual = found > 0 ? infos[0].visual : nullptr;
+  if (infos) XFree(infos);
+  if (!visual) return nullptr;
   auto info = std::make_unique<Segment>();
-  XImage* image =
-      XShmCreateImage(display, attrs.visual, static_cast<unsigned>(attrs.depth), ZPixmap, nullptr,
-                      info.get(), static_cast<unsigned>(w), static_cast<unsigned>(h));
+  XImage* image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
+                                  info.get(), static_cast<unsigned>(w), static_cast<unsigned>(h));
   if (!image) return nullptr;
   if (image->bits_per_pixel != 32 || image->bytes_per_line != w * 4) {
     XDestroyImage(image);
@@ -70,9 +75,9 @@ std::unique_ptr<X11SharedPixels> X11SharedPixels::Create(Display* display, unsig
   return std::unique_ptr<X11SharedPixels>(new X11SharedPixels(display, image, std::move(info)));
 }
 
-std::unique_ptr<TBitmap> X11SharedPixels::NewBitmap(Display* display, unsigned long window, int w,
-                                                    int h) {
-  auto store = Create(display, window, w, h);
+std::unique_ptr<TBitmap> X11SharedPixels::NewBitmap(Display* display, unsigned long visual_id,
+                                                    int depth, int w, int h) {
+  auto store = Create(display, visual_id, depth, w, h);
   if (!store) return nullptr;
   return std::make_unique<TBitmap>(w, h, std::move(store));
 }

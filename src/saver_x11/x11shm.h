@@ -17,13 +17,16 @@ bool SameServer(Display* a, Display* b);
 
 class X11SharedPixels final : public PixelStore {
  public:
-  // A w x h segment of 32-bit pixels attached on both sides, in the pixel format of `window`;
+  // A w x h segment of 32-bit pixels attached on both sides, in the pixel format of a window;
   // null when the server has no shared memory for us (a remote display, no extension, no segment
   // to be had) or the format has not 32 bits a pixel.
-  static std::unique_ptr<X11SharedPixels> Create(Display* display, unsigned long window, int w,
-                                                 int h);
+  // The window is named by its visual's id and its depth, known already: no question to the
+  // server.
+  static std::unique_ptr<X11SharedPixels> Create(Display* display, unsigned long visual_id,
+                                                 int depth, int w, int h);
   // A bitmap on a new segment, or null as above.
-  static std::unique_ptr<TBitmap> NewBitmap(Display* display, unsigned long window, int w, int h);
+  static std::unique_ptr<TBitmap> NewBitmap(Display* display, unsigned long visual_id, int depth,
+                                            int w, int h);
   // The store of `bitmap` when it is shared with an X server, else null.
   static X11SharedPixels* Of(const TBitmap& bitmap);
   // The connection the segment is attached on: the one its Get and Put go through.
