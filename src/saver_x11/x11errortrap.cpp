@@ -111,14 +111,20 @@ X11ErrorTrap::X11ErrorTrap(Display* display, std::initializer_list<int> expected
 }
 
 X11ErrorTrap::~X11ErrorTrap() {
-  XSync(display_, False);
+  AwaitServer();
   XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
   active_trap = outer_;
 }
 
 bool X11ErrorTrap::Sync() {
-  XSync(display_, False);
+  AwaitServer();
   return errors_ != 0;
+}
+
+void X11ErrorTrap::AwaitServer() {
+  // Once the last request made has been answered (a reply, or a sync before), the server has
+  // handled every one, and their errors, which come in order, are in: no round trip is needed.
+  if (LastKnownRequestProcessed(display_) + 1 != NextRequest(display_)) XSync(display_, False);
 }
 
 }  // namespace hoverkin

@@ -36,6 +36,7 @@ class X11ErrorTrap {
 
  private:
   friend struct X11ErrorTrapAccess;
+  void AwaitServer();
   using Handler = void (*)();  // the XErrorHandler type, kept opaque here
   Display* display_;
   std::vector<int> expected_;

@@ -18,5 +18,6 @@ expected|error|
 unexpected|error|^hoverkin: X error BadWindow \(invalid Window parameter\) \(code 3\), request X_MapWindow \(8\.0\), resource 0x[0-9a-f]+$
 clean|clean|
 nested|clean|
+answered|error|
 earlier|clean|^hoverkin: X error BadPixmap \(invalid Pixmap parameter\) \(code 4\), request X_FreePixmap \(54\.0\), resource 0x[0-9a-f]+$
 CASES

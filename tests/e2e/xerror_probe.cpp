@@ -2,7 +2,7 @@
 // that is gone, within a trap, and prints what the trap's Sync said ("error" or "clean"); the
 // trap's own report, if any, goes to stderr.
 //
-//   xerror_probe expected|unexpected|clean|nested|earlier
+//   xerror_probe expected|unexpected|clean|nested|answered|earlier
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: xerror_probe expected|unexpected|clean|nested|earlier\n", stderr);
+    std::fputs("usage: xerror_probe expected|unexpected|clean|nested|answered|earlier\n", stderr);
     return 2;
   }
   const std::string mode = argv[1];
@@ -45,6 +45,15 @@ int main(int argc, char** argv) {
       if (!inner.Sync()) std::puts("inner missed its error");
     }
     failed = outer.Sync();
+  } else if (mode == "answered") {
+    // The failed request is the last one and answered (by its error): Sync needs no round trip
+    // and still knows of it.
+    hoverkin::X11ErrorTrap trap(display, {BadDrawable});
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    XGetGeometry(display, gone, &root, &x, &y, &w, &h, &border, &depth);
+    failed = trap.Sync();
   } else if (mode == "earlier") {
     // A request that fails before the trap is set, not waited for: its error is not the trap's
     // (on this quiet connection it is reported as any untrapped one).
