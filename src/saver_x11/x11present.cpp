@@ -139,9 +139,9 @@ std::unique_ptr<TBitmap> X11Presenter::NewFrameBuffer(int w, int h) {
                                     target_->depth, w, h);
 }
 
-void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
+bool X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
   Target& t = *target_;
-  if (frame.Empty() || rects.empty()) return;
+  if (frame.Empty() || rects.empty()) return false;
   // The clip: the union of the rectangles, as the server wants it (no two boxes overlapping).
   std::unique_ptr<_XRegion, RegionDeleter> region(XCreateRegion());
   TRect box{frame.Width(), frame.Height(), 0, 0};
@@ -156,7 +156,7 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
     box = {std::min(box.Left, left), std::min(box.Top, top), std::max(box.Right, right),
            std::max(box.Bottom, bottom)};
   }
-  if (box.Empty()) return;
+  if (box.Empty()) return false;
 
   X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
   if (shared && shared->display() == t.display) {
@@ -168,7 +168,7 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
     shared->Put(t.window, t.gc, box.Left, box.Top, box.Width(), box.Height(), true);
     XFlush(t.display);
     ++unread_;
-    return;
+    return true;
   }
 
   shared_ = false;
@@ -193,7 +193,7 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
       for (const TRect& r : rects) t.format.Convert(frame, r, *image);
     }
   }
-  if (!image) return;
+  if (!image) return false;
   XSetClipMask(t.display, t.gc, None);
   for (const TRect& r : rects) {
     const int left = std::max(r.Left, 0), top = std::max(r.Top, 0);
@@ -211,6 +211,7 @@ void X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
             static_cast<unsigned>(box.Width()), static_cast<unsigned>(box.Height()), box.Left,
             box.Top);
   XFlush(t.display);
+  return true;
 }
 
 bool X11Presenter::CanDrawLook(const TBitmap& frame) const {

@@ -36,8 +36,9 @@ class X11Presenter {
 
   // Sends the `rects` (clipped to the frame; they may overlap) of `frame` to the same place in
   // the window as one unit. The server may still be reading the frame's pixels when it returns:
-  // the frame may change once AwaitRead has returned.
-  void Put(const TBitmap& frame, std::span<const TRect> rects);
+  // the frame may change once AwaitRead has returned. True when something went up (the requests
+  // are flushed then); false for nothing to put.
+  bool Put(const TBitmap& frame, std::span<const TRect> rects);
   // Whether PutWithLook can put `frame` up: it is in memory shared with the server on a
   // connection of ours, laid out as the window.
   bool CanDrawLook(const TBitmap& frame) const;

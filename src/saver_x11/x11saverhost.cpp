@@ -181,8 +181,7 @@ class X11SaverHost final : public DesktopHost {
   }
   void Present(const TBitmap& work, std::span<const TRect> dirty) override {
     if (!shown_) return;
-    presenter_->Put(work, dirty);
-    sent_up_to_ = XNextRequest(display_);  // the put flushes
+    if (presenter_->Put(work, dirty)) sent_up_to_ = XNextRequest(display_);  // it flushed
   }
   void AwaitPresented() override { presenter_->AwaitRead(); }
   bool Wait(std::int32_t ms) override {
