@@ -48,15 +48,24 @@ class Backdrop : public ::testing::Test {
     }
   }
 
-  // FormCreate with no settings file, then the BackState under test, then FormShow.
+  // FormCreate with no settings file, then the BackState under test, then FormShow, on `on`.
+  std::unique_ptr<TDesktopWindow> ShowOn(DesktopHost& on, std::int32_t back_state) {
+    auto form = std::make_unique<TDesktopWindow>(
+        on, random, ticks, ::testing::TempDir() + "/no-such-dir/Hoverkin.INI", RunMode::FullScreen);
+    form->FormCreate();
+    form->BackState = back_state;
+    form->FormShow();
+    return form;
+  }
   TDesktopWindow& Show(std::int32_t back_state) {
-    window = std::make_unique<TDesktopWindow>(host, random, ticks,
-                                              ::testing::TempDir() + "/no-such-dir/Hoverkin.INI",
-                                              RunMode::FullScreen);
-    window->FormCreate();
-    window->BackState = back_state;
-    window->FormShow();
+    window = ShowOn(host, back_state);
     return *window;
+  }
+  // Another host of the test's own kind, given the screen SetScreen made.
+  void ShareScreen(CapturingHost& other) const {
+    other.screen_width = other.width = host.width;
+    other.screen_height = other.height = host.height;
+    other.screen = host.screen;
   }
 
   CapturingHost host;
@@ -175,15 +184,11 @@ TEST_F(Backdrop, CaptureGoesIntoTheHostsFrameBuffer) {
   target.screen_height = target.height = 8;
   target.screen.SetSize(16, 8);
   target.screen.Fill(0xFF123456u);
-  TDesktopWindow w(target, random, ticks, ::testing::TempDir() + "/none/Hoverkin.INI",
-                   RunMode::FullScreen);
-  w.FormCreate();
-  w.BackState = 0;
-  w.FormShow();
+  const auto w = ShowOn(target, 0);
   EXPECT_EQ(target.captured_into, target.made);
-  EXPECT_EQ(target.made, w.WorkBitmap.get());
-  EXPECT_EQ(w.WorkBitmap->At(3, 3), 0xFF123456u);
-  EXPECT_EQ(*w.WorkBitmap, *w.BackBitmap);
+  EXPECT_EQ(target.made, w->WorkBitmap.get());
+  EXPECT_EQ(w->WorkBitmap->At(3, 3), 0xFF123456u);
+  EXPECT_EQ(*w->WorkBitmap, *w->BackBitmap);
 }
 
 // A frame buffer in a store of the platform's is read and written through the store, whole and
@@ -217,17 +222,11 @@ TEST_F(Backdrop, AFrameBufferInAStoreIsMadeThroughTheStore) {
     SetScreen(W, H);
     const TBitmap heap_picture = *Show(back_state).WorkBitmap;
     StoreHost store_host;
-    store_host.screen_width = store_host.width = W;
-    store_host.screen_height = store_host.height = H;
-    store_host.screen = host.screen;
-    TDesktopWindow w(store_host, random, ticks, ::testing::TempDir() + "/none/Hoverkin.INI",
-                     RunMode::FullScreen);
-    w.FormCreate();
-    w.BackState = back_state;
-    w.FormShow();
+    ShareScreen(store_host);
+    const auto w = ShowOn(store_host, back_state);
     ASSERT_NE(store_host.store, nullptr);
-    EXPECT_EQ(*w.WorkBitmap, heap_picture) << "BackState " << back_state;
-    EXPECT_EQ(*w.BackBitmap, heap_picture) << "BackState " << back_state;
+    EXPECT_EQ(*w->WorkBitmap, heap_picture) << "BackState " << back_state;
+    EXPECT_EQ(*w->BackBitmap, heap_picture) << "BackState " << back_state;
     EXPECT_EQ(store_host.store->written, std::size_t{W} * H) << "BackState " << back_state;
     // The black look takes nothing from the screen, so reads nothing back.
     EXPECT_EQ(store_host.store->read, back_state == 1 ? std::size_t{W} * H : 0u)
@@ -275,14 +274,9 @@ TEST_F(Backdrop, AHostDrawingTheFirstLookTakesTheScreenAndTheLookFollows) {
       SetScreen(W, H);
       const TBitmap made_at_once = *Show(back_state).BackBitmap;
       DrawingHost drawing;
-      drawing.screen_width = drawing.width = W;
-      drawing.screen_height = drawing.height = H;
-      drawing.screen = host.screen;
-      TDesktopWindow w(drawing, random, ticks, ::testing::TempDir() + "/none/Hoverkin.INI",
-                       RunMode::FullScreen);
-      w.FormCreate();
-      w.BackState = back_state;
-      w.FormShow();
+      ShareScreen(drawing);
+      const auto form = ShowOn(drawing, back_state);
+      TDesktopWindow& w = *form;
       ASSERT_TRUE(drawing.asked);
       EXPECT_EQ(drawing.asked->kind, kind);
       if (kind == Kind::Dim) {
