@@ -52,10 +52,8 @@ struct RegionDeleter {
   void operator()(Region region) const { XDestroyRegion(region); }
 };
 
-}  // namespace
-
-namespace {
-
+// Whether the window's pixels are the frame buffer's own layout (24-bit true colour, 32 bits a
+// pixel, red in bits 16-23, least significant byte first): frames then go up without a copy.
 bool SuitsWindowOf(Display* display, const XWindowAttributes& attrs) {
   const Visual& v = *attrs.visual;
   return attrs.depth == 24 && v.c_class == TrueColor && v.red_mask == 0xFF0000 &&
@@ -64,13 +62,6 @@ bool SuitsWindowOf(Display* display, const XWindowAttributes& attrs) {
 }
 
 }  // namespace
-
-bool X11Presenter::Suits(Display* display, unsigned long window) {
-  if (!display || !window) return false;
-  XWindowAttributes attrs{};
-  if (!XGetWindowAttributes(display, window, &attrs) || !attrs.visual) return false;
-  return SuitsWindowOf(display, attrs);
-}
 
 std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned long window) {
   if (!display || !window) return nullptr;
@@ -239,8 +230,7 @@ bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
   XFreeGC(display, gc);
   // Once the server has answered, the copy is done: nothing mapped after it shows in it.
   if (trap.Sync()) {
-    XFreePixmap(display, taken);  // if it was made after all
-    trap.Sync();
+    XFreePixmap(display, taken);  // if it was made after all (the trap waits as it goes)
     return false;
   }
   taken_ = taken;
@@ -297,6 +287,8 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
   Pixmap tile = None;
   switch (look.kind) {
     case BackdropLook::Kind::Copy:
+    case BackdropLook::Kind::Negative:  // drawn by the put
+    case BackdropLook::Kind::Black:
       break;
     case BackdropLook::Kind::Dim: {
       // The pattern as a tile ANDed over the screen, anchored at the window's origin as the
@@ -311,9 +303,8 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
       XImage* image = XCreateImage(display, t.visual, static_cast<unsigned>(t.depth), ZPixmap, 0,
                                    reinterpret_cast<char*>(pixels), 8, 8, 32, 8 * 4);
       if (image) {
-        XSetClipMask(display, gc, None);
-        XPutImage(display, tile, gc, image, 0, 0, 0, 0, 8, 8);
-        image->data = nullptr;  // the array's
+        XPutImage(display, tile, gc, image, 0, 0, 0, 0, 8, 8);  // the gc's clip is off (above)
+        image->data = nullptr;                                  // the array's
         XDestroyImage(image);
       }
       values.function = GXand;
@@ -323,10 +314,6 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
       mask |= GCFunction | GCFillStyle | GCTile | GCTileStipXOrigin | GCTileStipYOrigin;
       break;
     }
-    case BackdropLook::Kind::Negative:
-      break;
-    case BackdropLook::Kind::Black:
-      break;
     case BackdropLook::Kind::White:
       values.foreground = 0xFFFFFF;
       break;

@@ -22,9 +22,6 @@ class X11Presenter {
  public:
   // Null when there is no X display or window, or the window is not true colour.
   static std::unique_ptr<X11Presenter> ForWindow(Display* display, unsigned long window);
-  // Whether `window`'s pixels are the frame buffer's own layout (24-bit true colour, 32 bits a
-  // pixel, red in bits 16-23, least significant byte first): frames then go up without a copy.
-  static bool Suits(Display* display, unsigned long window);
   ~X11Presenter();
   X11Presenter(const X11Presenter&) = delete;
   X11Presenter& operator=(const X11Presenter&) = delete;
@@ -72,9 +69,9 @@ class X11Presenter {
   explicit X11Presenter(std::unique_ptr<Target> target);
   std::unique_ptr<Target> target_;
   bool shared_ = false;
-  int unread_ = 0;
-  unsigned long taken_ = 0;        // the pixmap TakeScreen filled, until FillFromTakenScreen
-  int taken_w_ = 0, taken_h_ = 0;  // puts whose end the server has not told yet
+  int unread_ = 0;           // puts whose end the server has not told yet
+  unsigned long taken_ = 0;  // the pixmap TakeScreen filled, until FillFromTakenScreen
+  int taken_w_ = 0, taken_h_ = 0;
 };
 
 }  // namespace hoverkin

@@ -206,8 +206,6 @@ class X11SaverHost final : public DesktopHost {
   void Pump(int timeout_ms);
   // The events waiting: those Xlib holds already, and with `read` those on the connection too.
   void HandleQueued(bool read);
-  // Sends what is buffered, noting how far.
-  void Flush();
   void Handle(XEvent& event);
   void AfterEvents();
   void RunDeadlines();
@@ -385,7 +383,10 @@ void X11SaverHost::Pump(int timeout_ms) {
   // Requests made since the last flush go out (a frame's are sent by its put). Sending, Xlib also
   // reads what has come; those events, and any read along with a reply, are handled before the
   // loop sleeps, or they would wait for its timeout.
-  if (XNextRequest(display_) != sent_up_to_) Flush();
+  if (XNextRequest(display_) != sent_up_to_) {
+    XFlush(display_);
+    sent_up_to_ = XNextRequest(display_);
+  }
   HandleQueued(false);
   if (Closing()) return;
   const std::int64_t now = NowMs();
@@ -400,11 +401,6 @@ void X11SaverHost::Pump(int timeout_ms) {
   if (ready > 0 && fds[1].revents && signals_->Arrived()) Close();
   if (ready > 0 && fds[0].revents) HandleQueued(true);
   RunDeadlines();
-}
-
-void X11SaverHost::Flush() {
-  XFlush(display_);
-  sent_up_to_ = XNextRequest(display_);
 }
 
 void X11SaverHost::HandleQueued(bool read) {
