@@ -299,11 +299,16 @@ ShmBuffer* OutputSaver::FreeBuffer() {
     return !b->Busy() && b.get() != current_ &&
            (b->Width() != buffer_width_ || b->Height() != buffer_height_);
   });
+  // Of the free ones, the one drawn last: the frame then has the least to bring up to date, and
+  // where the compositor lets each buffer go at once, one buffer serves every frame.
+  ShmBuffer* newest = nullptr;
   for (const auto& b : buffers_) {
-    if (!b->Busy() && b->Width() == buffer_width_ && b->Height() == buffer_height_) {
-      return b.get();
+    if (!b->Busy() && b->Width() == buffer_width_ && b->Height() == buffer_height_ &&
+        (!newest || b->DrawnIn() > newest->DrawnIn())) {
+      newest = b.get();
     }
   }
+  if (newest) return newest;
   if (buffers_.size() >= kMaxBuffers) return nullptr;
   auto buffer =
       ShmBuffer::Create(session_.Shm(), buffer_width_, buffer_height_, WL_SHM_FORMAT_XRGB8888);
