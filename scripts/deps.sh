@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev libx11-dev libxext-dev libxss-dev libxrandr-dev libxcb1-dev libxfixes-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick procps
+  util-linux                                  # prlimit and setpriv: a server held short, a user dropped
   openbox wmctrl                              # a window manager for the saver and the dialog
   xserver-xorg-core xserver-xorg-video-dummy  # an X server with monitor power saving
   fonts-ipafont-gothic                        # the Japanese gothic font of the interface
