@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "rectunion.h"
 #include "x11errortrap.h"
 #include "x11pixelformat.h"
 #include "x11shm.h"
@@ -32,6 +33,9 @@ struct X11Presenter::Target {
   X11PixelFormat format;
   std::vector<char> converted_bytes;
   XImage* converted = nullptr;
+  // A frame's clip, kept from frame to frame so that making it allocates nothing.
+  std::vector<TRect> within, bands;
+  std::vector<XRectangle> clip;
 };
 
 namespace {
@@ -47,10 +51,6 @@ bool ThirtyTwoBitsPerPixel(Display* display) {
   if (formats) XFree(formats);
   return found;
 }
-
-struct RegionDeleter {
-  void operator()(Region region) const { XDestroyRegion(region); }
-};
 
 // Whether the window's pixels are the frame buffer's own layout (24-bit true colour, 32 bits a
 // pixel, red in bits 16-23, least significant byte first): frames then go up without a copy.
@@ -133,26 +133,34 @@ std::unique_ptr<TBitmap> X11Presenter::NewFrameBuffer(int w, int h) {
 bool X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
   Target& t = *target_;
   if (frame.Empty() || rects.empty()) return false;
-  // The clip: the union of the rectangles, as the server wants it (no two boxes overlapping).
-  std::unique_ptr<_XRegion, RegionDeleter> region(XCreateRegion());
-  TRect box{frame.Width(), frame.Height(), 0, 0};
+  // The clip: the union of the rectangles within the frame, as the server wants it (no two boxes
+  // overlapping), in bands, which it takes as they are.
+  t.within.clear();
   for (const TRect& r : rects) {
-    const int left = std::max(r.Left, 0), top = std::max(r.Top, 0);
-    const int right = std::min(r.Right, frame.Width()), bottom = std::min(r.Bottom, frame.Height());
-    if (right <= left || bottom <= top) continue;
-    XRectangle x{static_cast<short>(left), static_cast<short>(top),
-                 static_cast<unsigned short>(right - left),
-                 static_cast<unsigned short>(bottom - top)};
-    XUnionRectWithRegion(&x, region.get(), region.get());
-    box = {std::min(box.Left, left), std::min(box.Top, top), std::max(box.Right, right),
-           std::max(box.Bottom, bottom)};
+    const TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, frame.Width()),
+                  std::min(r.Bottom, frame.Height())};
+    if (!c.Empty()) t.within.push_back(c);
   }
+  UnionInBands(t.within, t.bands);
+  TRect box{frame.Width(), frame.Height(), 0, 0};
+  t.clip.clear();
+  for (const TRect& b : t.bands) {
+    t.clip.push_back({static_cast<short>(b.Left), static_cast<short>(b.Top),
+                      static_cast<unsigned short>(b.Width()),
+                      static_cast<unsigned short>(b.Height())});
+    box = {std::min(box.Left, b.Left), std::min(box.Top, b.Top), std::max(box.Right, b.Right),
+           std::max(box.Bottom, b.Bottom)};
+  }
+  const auto set_clip = [&] {
+    XSetClipRectangles(t.display, t.gc, 0, 0, t.clip.data(), static_cast<int>(t.clip.size()),
+                       YXBanded);
+  };
   if (box.Empty()) return false;
 
   X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
   if (shared && shared->display() == t.display) {
     shared_ = true;
-    XSetRegion(t.display, t.gc, region.get());
+    set_clip();
     // The server reads the frame buffer while it handles the request: the next frame may draw
     // into it only after that. The server says when it is done, and AwaitRead (or the loop,
     // through Completed) takes that word.
@@ -181,23 +189,20 @@ bool X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
   } else {
     image = ConvertedImage(frame);
     if (image) {
-      for (const TRect& r : rects) t.format.Convert(frame, r, *image);
+      for (const TRect& b : t.bands) t.format.Convert(frame, b, *image);
     }
   }
   if (!image) return false;
   XSetClipMask(t.display, t.gc, None);
-  for (const TRect& r : rects) {
-    const int left = std::max(r.Left, 0), top = std::max(r.Top, 0);
-    const int right = std::min(r.Right, frame.Width()), bottom = std::min(r.Bottom, frame.Height());
-    if (right <= left || bottom <= top) continue;
-    XPutImage(t.display, t.staging, t.gc, image, left, top, left, top,
-              static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
+  for (const TRect& b : t.bands) {
+    XPutImage(t.display, t.staging, t.gc, image, b.Left, b.Top, b.Left, b.Top,
+              static_cast<unsigned>(b.Width()), static_cast<unsigned>(b.Height()));
   }
   if (t.direct) {
     image->data = nullptr;
     XDestroyImage(image);
   }
-  XSetRegion(t.display, t.gc, region.get());
+  set_clip();
   XCopyArea(t.display, t.staging, t.window, t.gc, box.Left, box.Top,
             static_cast<unsigned>(box.Width()), static_cast<unsigned>(box.Height()), box.Left,
             box.Top);

@@ -1,0 +1,87 @@
+#include "rectunion.h"
+
+#include <algorithm>
+
+namespace hoverkin {
+
+namespace {
+
+// The bands' edges: every top and bottom, and the spans within a band. A frame has at most a few
+// dozen rectangles; beyond this many the vectors below take over.
+constexpr std::size_t kInline = 64;
+
+template <typename T>
+struct SmallArray {
+  T inline_items[kInline];
+  std::vector<T> spill;
+  T* items = inline_items;
+  std::size_t size = 0;
+
+  explicit SmallArray(std::size_t capacity) {
+    if (capacity > kInline) {
+      spill.resize(capacity);
+      items = spill.data();
+    }
+  }
+  void push_back(const T& item) { items[size++] = item; }
+  T* begin() { return items; }
+  T* end() { return items + size; }
+};
+
+struct Span {
+  int left, right;
+};
+
+}  // namespace
+
+void UnionInBands(std::span<const TRect> rects, std::vector<TRect>& bands) {
+  bands.clear();
+  SmallArray<int> edges(rects.size() * 2);
+  for (const TRect& r : rects) {
+    if (r.Empty()) continue;
+    edges.push_back(r.Top);
+    edges.push_back(r.Bottom);
+  }
+  std::sort(edges.begin(), edges.end());
+  int* const edges_end = std::unique(edges.begin(), edges.end());
+
+  SmallArray<Span> spans(rects.size());
+  std::size_t last_band = 0, last_count = 0;  // the band before, to join an equal one
+  for (int* e = edges.begin(); e + 1 < edges_end; ++e) {
+    const int top = e[0], bottom = e[1];
+    spans.size = 0;
+    for (const TRect& r : rects) {
+      if (!r.Empty() && r.Top <= top && r.Bottom >= bottom) spans.push_back({r.Left, r.Right});
+    }
+    if (spans.size == 0) continue;
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.left < b.left; });
+    // Overlapping or touching spans are one box.
+    std::size_t merged = 0;
+    for (std::size_t i = 1; i < spans.size; ++i) {
+      if (spans.items[i].left <= spans.items[merged].right) {
+        spans.items[merged].right = std::max(spans.items[merged].right, spans.items[i].right);
+      } else {
+        spans.items[++merged] = spans.items[i];
+      }
+    }
+    const std::size_t count = merged + 1;
+    // The band just above with the same boxes, ending where this one starts, grows instead.
+    bool joined = last_count == count && bands[last_band].Bottom == top;
+    for (std::size_t i = 0; joined && i < count; ++i) {
+      const TRect& b = bands[last_band + i];
+      joined = b.Left == spans.items[i].left && b.Right == spans.items[i].right;
+    }
+    if (joined) {
+      for (std::size_t i = 0; i < count; ++i) bands[last_band + i].Bottom = bottom;
+      continue;
+    }
+    last_band = bands.size();
+    last_count = count;
+    for (std::size_t i = 0; i < count; ++i) {
+      bands.push_back({spans.items[i].left, top, spans.items[i].right, bottom});
+    }
+  }
+}
+
+}  // namespace hoverkin

@@ -1,0 +1,91 @@
+#include "rectunion.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace hoverkin {
+namespace {
+
+// The bands' rules: sorted by top then left, a band's boxes share top and bottom, neither
+// overlap nor touch, and no two bands share a row.
+void ExpectBanded(const std::vector<TRect>& bands) {
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    const TRect& b = bands[i];
+    ASSERT_FALSE(b.Empty()) << i;
+    if (i == 0) continue;
+    const TRect& a = bands[i - 1];
+    if (a.Top == b.Top) {
+      EXPECT_EQ(a.Bottom, b.Bottom) << i;
+      EXPECT_LT(a.Right, b.Left) << i;
+    } else {
+      EXPECT_LE(a.Bottom, b.Top) << i;
+    }
+  }
+}
+
+// Which pixels of a w x h grid the rectangles cover.
+std::vector<bool> Covered(const std::vector<TRect>& rects, int w, int h) {
+  std::vector<bool> covered(static_cast<std::size_t>(w * h));
+  for (const TRect& r : rects) {
+    for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, h); ++y) {
+      for (int x = std::max(r.Left, 0); x < std::min(r.Right, w); ++x) {
+        covered[static_cast<std::size_t>(y * w + x)] = true;
+      }
+    }
+  }
+  return covered;
+}
+
+TEST(UnionInBands, Cases) {
+  const struct {
+    const char* name;
+    std::vector<TRect> rects, bands;
+  } cases[] = {
+      {"none", {}, {}},
+      {"empty ones only", {{5, 5, 5, 9}, {3, 4, 2, 8}}, {}},
+      {"one", {{1, 2, 3, 4}}, {{1, 2, 3, 4}}},
+      {"the same twice", {{1, 2, 3, 4}, {1, 2, 3, 4}}, {{1, 2, 3, 4}}},
+      {"side by side, touching", {{0, 0, 4, 4}, {4, 0, 8, 4}}, {{0, 0, 8, 4}}},
+      {"one above the other, touching", {{0, 0, 4, 4}, {0, 4, 4, 8}}, {{0, 0, 4, 8}}},
+      {"an icon moved down and right",
+       {{10, 10, 42, 42}, {13, 12, 45, 44}},
+       {{10, 10, 42, 12}, {10, 12, 45, 42}, {13, 42, 45, 44}}},
+      {"apart in one band", {{20, 0, 30, 5}, {0, 0, 10, 5}}, {{0, 0, 10, 5}, {20, 0, 30, 5}}},
+      {"one inside another", {{0, 0, 10, 10}, {2, 2, 4, 4}}, {{0, 0, 10, 10}}},
+      {"negative coordinates", {{-5, -5, 0, 0}}, {{-5, -5, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<TRect> bands{{9, 9, 99, 99}};  // whatever was there goes
+    UnionInBands(c.rects, bands);
+    EXPECT_EQ(bands, c.bands) << c.name;
+  }
+}
+
+// Random sets, more rectangles than a frame has too: the bands cover exactly the rectangles'
+// pixels and keep the rules.
+TEST(UnionInBands, CoversExactlyTheRectangles) {
+  std::mt19937 random(7);
+  constexpr int kW = 96, kH = 80;
+  std::vector<TRect> bands;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<TRect> rects(static_cast<std::size_t>(random() % 150));
+    for (TRect& r : rects) {
+      const int x = static_cast<int>(random() % kW), y = static_cast<int>(random() % kH);
+      r = {x, y, x + static_cast<int>(random() % 40) - 4, y + static_cast<int>(random() % 40) - 4};
+    }
+    UnionInBands(rects, bands);
+    ExpectBanded(bands);
+    ASSERT_EQ(Covered(bands, kW + 40, kH + 40), Covered(rects, kW + 40, kH + 40))
+        << "round " << round;
+    // Bands are not counted twice: their areas add up to the covered area.
+    long long area = 0;
+    for (const TRect& b : bands) area += static_cast<long long>(b.Width()) * b.Height();
+    const auto covered = Covered(rects, kW + 40, kH + 40);
+    EXPECT_EQ(area, std::count(covered.begin(), covered.end(), true)) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace hoverkin
