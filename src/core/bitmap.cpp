@@ -392,9 +392,14 @@ void DrawIcon(TBitmap& dst, int x, int y, const TIcon& icon) {
 void DrawIcon(TBitmap& dst, int x, int y, const IconPixels& icon) {
   if (icon.Width <= 0 || icon.Height <= 0 || icon.Colours == nullptr) return;
   if (!icon.Alpha && icon.MaskBits == nullptr) return;
+  const TRect part{std::max(icon.Drawn.Left, 0), std::max(icon.Drawn.Top, 0),
+                   std::min(icon.Drawn.Right, icon.Width),
+                   std::min(icon.Drawn.Bottom, icon.Height)};
+  if (part.Empty()) return;
   Block b;
-  if (!ClipBlock(x, y, icon.Width, icon.Height, 0, 0, dst.Width(), dst.Height(), icon.Width,
-                 icon.Height, b)) {
+  if (!ClipBlock(static_cast<long long>(x) + part.Left, static_cast<long long>(y) + part.Top,
+                 part.Width(), part.Height(), part.Left, part.Top, dst.Width(), dst.Height(),
+                 icon.Width, icon.Height, b)) {
     return;
   }
   for (int i = 0; i < b.h; ++i) {

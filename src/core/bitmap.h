@@ -167,6 +167,9 @@ struct IconPixels {
   const std::uint8_t* MaskBits = nullptr;
   int MaskStride = 0;
   bool Alpha = false;
+  // The part of the icon (in its own pixels) outside of which it leaves every target pixel as it
+  // is: only this part is drawn. Empty for an icon that changes nothing.
+  TRect Drawn;
 };
 
 // DrawIcon for a compactly kept icon: the same picture as the TIcon it was made from.

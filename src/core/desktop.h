@@ -200,6 +200,8 @@ class TDesktopWindow {
   // Speed left since the frame's start (<= 0: the wait is over).
   void DrawFrame();
   std::int32_t FrameTimeLeft();
+  // Where the icon of `slot` changes the frame buffer (not clipped to it).
+  TRect IconRect(const TImageList& icons, int slot) const;
 
   DesktopHost& host_;
   RandomSource& random_;

@@ -47,6 +47,14 @@ void Prefetch(const TBitmap& b, TRect r) {
 
 }  // namespace
 
+TRect TDesktopWindow::IconRect(const TImageList& icons, int slot) const {
+  // Slots fly in logical pixels; the icons are drawn at the display's scale. Only what the icon
+  // changes counts: beyond it the frame keeps what lay there.
+  const int x = SlotX[slot] * scale_, y = SlotY[slot] * scale_;
+  const TRect d = icons.DrawnBounds(SlotIcon[slot]);
+  return d.Empty() ? TRect{} : TRect{x + d.Left, y + d.Top, x + d.Right, y + d.Bottom};
+}
+
 void TDesktopWindow::DrawFrame() {
   frame_start_ = ticks_.GetTickCount();
   dirty_.reserve(kMaxDirty + 1);
@@ -96,9 +104,7 @@ void TDesktopWindow::DrawFrame() {
   }
   if (icons) {
     for (int s = 1; s <= kSlotCount; ++s) {
-      if (SlotIcon[s] < 0) continue;
-      const int x = SlotX[s] * scale_, y = SlotY[s] * scale_;
-      Prefetch<1>(*work, {x, y, x + icons->Width(), y + icons->Height()});
+      if (SlotIcon[s] >= 0) Prefetch<1>(*work, IconRect(*icons, s));
     }
   }
 
@@ -127,10 +133,8 @@ void TDesktopWindow::DrawFrame() {
   for (int s = 1; s <= kSlotCount; ++s) {
     if (SlotIcon[s] < 0 || !icons) continue;
     if (SlotIcon[s] >= icons->Count()) continue;
-    // Slots fly in logical pixels; the icons are drawn at the display's scale.
-    const int x = SlotX[s] * scale_, y = SlotY[s] * scale_;
-    icons->Draw(*work, x, y, SlotIcon[s]);
-    const TRect r = Intersect({x, y, x + icons->Width(), y + icons->Height()}, Bounds(*work));
+    icons->Draw(*work, SlotX[s] * scale_, SlotY[s] * scale_, SlotIcon[s]);
+    const TRect r = Intersect(IconRect(*icons, s), Bounds(*work));
     if (!r.Empty()) dirty_.push_back(r);
   }
   // This frame becomes the newest kept; the oldest one's storage is reused.

@@ -35,6 +35,7 @@ void TImageList::SetHeight(int h) {
 void TImageList::Clear() {
   blocks_.clear();
   alpha_.clear();
+  drawn_.clear();
   count_ = 0;
 }
 
@@ -87,15 +88,26 @@ int TImageList::AddIcon(const TIcon& icon) {
   auto* mask = reinterpret_cast<std::uint8_t*>(entry + Pixels());
   std::memset(mask, 0, (EntryWords() - Pixels()) * sizeof(Pixel));
   const std::size_t stride = MaskStride();
+  // What the entry draws: every pixel but those that keep the target (a set mask bit and a colour
+  // that flips no bit; with alpha, an alpha of 0).
+  TRect drawn{width_, height_, 0, 0};
   for (int y = 0; y < height_; ++y) {
     const Pixel* row = icon.Mask.Row(y);
+    const Pixel* colours = icon.Image.Row(y);
     std::uint8_t* bits = mask + static_cast<std::size_t>(y) * stride;
     for (int x = 0; x < width_; ++x) {
-      if (row[x] & kColourBits)
-        bits[x >> 3] = static_cast<std::uint8_t>(bits[x >> 3] | 0x80 >> (x & 7));
+      const bool keep_bit = (row[x] & kColourBits) != 0;
+      if (keep_bit) bits[x >> 3] = static_cast<std::uint8_t>(bits[x >> 3] | 0x80 >> (x & 7));
+      const bool keeps =
+          icon.Alpha ? (colours[x] >> 24) == 0 : keep_bit && (colours[x] & kColourBits) == 0;
+      if (!keeps) {
+        drawn = {std::min(drawn.Left, x), std::min(drawn.Top, y), std::max(drawn.Right, x + 1),
+                 std::max(drawn.Bottom, y + 1)};
+      }
     }
   }
   alpha_.push_back(icon.Alpha);
+  drawn_.push_back(drawn.Empty() ? TRect{} : drawn);
   return count_++;
 }
 
@@ -112,7 +124,13 @@ IconPixels TImageList::Icon(int index) const {
   view.MaskBits = reinterpret_cast<const std::uint8_t*>(entry + Pixels());
   view.MaskStride = static_cast<int>(MaskStride());
   view.Alpha = alpha_[i];
+  view.Drawn = drawn_[i];
   return view;
+}
+
+TRect TImageList::DrawnBounds(int index) const {
+  if (index < 0 || index >= count_) return {};
+  return drawn_[static_cast<std::size_t>(index)];
 }
 
 void TImageList::Draw(TBitmap& dst, int x, int y, int index) const {

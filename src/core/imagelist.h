@@ -27,6 +27,10 @@ class TImageList {
 
   // Entry `index` as it is kept; Width 0 for an index the list does not hold.
   IconPixels Icon(int index) const;
+  // The part of entry `index` (in its own pixels) that changes what it is drawn over; beyond it
+  // the entry leaves the target as it is. Empty for an index the list does not hold, or an entry
+  // that changes nothing.
+  TRect DrawnBounds(int index) const;
   // Draws entry `index` with its top-left at (x, y), as DrawIcon draws it; nothing for an index
   // the list does not hold.
   void Draw(TBitmap& dst, int x, int y, int index) const;
@@ -62,6 +66,7 @@ class TImageList {
   int count_ = 0;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<bool> alpha_;
+  std::vector<TRect> drawn_;
 };
 
 }  // namespace hoverkin

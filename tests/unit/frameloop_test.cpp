@@ -314,8 +314,9 @@ TEST(FrameReference, DirtyRectanglesGiveTheWholeBufferPicture) {
     window.Footmark = c.footmark;
     window.IconList = std::make_unique<TImageList>();
     std::vector<TIcon> icons;
+    // Icons with margins that draw nothing too: only what an icon changes is restored.
     for (int i = 0; i < 6; ++i) {
-      icons.push_back(testing::PatternIcon(i));
+      icons.push_back(i % 2 ? testing::FramedIcon(i) : testing::PatternIcon(i));
       window.IconList->AddIcon(icons.back());
     }
     window.BackBitmap = std::make_unique<TBitmap>(Noise(c.back_w, c.back_h, 1));
@@ -438,7 +439,9 @@ TEST(FrameReference, BuffersByTurnsGiveTheOneBufferPicture) {
       run->host.width = 160;
       run->host.height = 120;
       run->window.IconList = std::make_unique<TImageList>();
-      for (int i = 0; i < 6; ++i) run->window.IconList->AddIcon(testing::PatternIcon(i));
+      for (int i = 0; i < 6; ++i) {
+        run->window.IconList->AddIcon(i % 2 ? testing::FramedIcon(i) : testing::PatternIcon(i));
+      }
       run->window.BackBitmap = std::make_unique<TBitmap>(Noise(c.back_w, c.back_h, 1));
       run->window.WorkBitmap = std::make_unique<TBitmap>(Noise(160, 120, 2));
       run->window.SlotIcon.fill(-1);

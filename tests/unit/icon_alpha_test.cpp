@@ -128,6 +128,66 @@ TEST(IconAlpha, ListDrawsEachKindAsTheIconItself) {
   EXPECT_EQ(drawn, untouched) << "an index the list does not hold draws nothing";
 }
 
+// Only what an entry changes is drawn: pixels that keep the target (a transparent mask pixel with
+// colour 0, or alpha 0 whatever the colour) bound nothing, an inverting one does.
+TEST(IconList, DrawsOnlyWhatTheIconChanges) {
+  struct Pixel1 {
+    int x, y;
+    Pixel image, mask;
+  };
+  const struct {
+    const char* name;
+    bool alpha;
+    Pixel image, mask;  // of every pixel but `marks`
+    std::vector<Pixel1> marks;
+    TRect drawn;
+  } cases[] = {
+      {"all transparent", false, 0, kWhite, {}, {}},
+      {"one opaque pixel", false, 0, kWhite, {{5, 7, 0x123456, kBlack}}, {5, 7, 6, 8}},
+      {"an inverting corner and an opaque one",
+       false,
+       0,
+       kWhite,
+       {{31, 0, kColourBits, kWhite}, {0, 31, 0x654321, kBlack}},
+       {0, 0, 32, 32}},
+      {"alpha 0 with colours", true, 0x00FFFFFFu, kBlack, {}, {}},
+      {"one faint pixel",
+       true,
+       0x00FFFFFFu,
+       kBlack,
+       {{10, 12, 0x01808080u, kBlack}},
+       {10, 12, 11, 13}},
+  };
+  for (const auto& c : cases) {
+    TIcon icon = testing::SolidIcon(c.image);
+    icon.Alpha = c.alpha;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        icon.Image.Set(x, y, c.image);
+        icon.Mask.Set(x, y, c.mask);
+      }
+    }
+    for (const Pixel1& m : c.marks) {
+      icon.Image.Set(m.x, m.y, m.image);
+      icon.Mask.Set(m.x, m.y, m.mask);
+    }
+    TImageList list;
+    list.AddIcon(icon);
+    EXPECT_EQ(list.DrawnBounds(0), c.drawn) << c.name;
+    EXPECT_EQ(list.Icon(0).Drawn, c.drawn) << c.name;
+    for (const auto& [x, y] : {std::pair{0, 0}, {-6, -8}, {20, 30}}) {
+      TBitmap want(48, 48), got(48, 48);
+      for (int i = 0; i < 48 * 48; ++i) {
+        want.Bits()[i] = got.Bits()[i] = kBlack | static_cast<Pixel>(i * 2654435761u >> 8);
+      }
+      DrawIcon(want, x, y, icon);
+      list.Draw(got, x, y, 0);
+      EXPECT_EQ(got, want) << c.name << " at " << x << "," << y;
+    }
+  }
+  EXPECT_EQ(TImageList{}.DrawnBounds(0), TRect{});
+}
+
 // Long lists span blocks of several sizes: every entry must still be its own icon, whatever the
 // icon size (a 256 px entry fills a large block nearly alone).
 TEST(IconList, EachEntryKeepsItsIconAcrossBlocks) {

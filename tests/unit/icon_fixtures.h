@@ -36,6 +36,22 @@ inline TIcon PatternIcon(int seed) {
   return icon;
 }
 
+// PatternIcon inside a margin that leaves the target as it is, of another width on each side: the
+// icon changes only the part within.
+inline TIcon FramedIcon(int seed) {
+  TIcon icon = PatternIcon(seed);
+  const int left = seed % 4, top = (seed + 1) % 6, right = 32 - (seed + 2) % 5,
+            bottom = 32 - seed % 3;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      if (x >= left && x < right && y >= top && y < bottom) continue;
+      icon.Mask.Set(x, y, kWhite);
+      icon.Image.Set(x, y, 0);
+    }
+  }
+  return icon;
+}
+
 inline std::unique_ptr<TImageList> SolidIconList(int count, int size = 32) {
   auto list = std::make_unique<TImageList>();
   list->SetWidth(size);
