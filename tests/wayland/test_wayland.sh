@@ -5,13 +5,14 @@
 # input from wlinput, which holds one virtual keyboard and one virtual pointer for the whole test.
 #
 #   HOVERKIN=build/hoverkin HK_WLINPUT=build/tests/wayland/wlinput \
-#     HK_PPMTOOL=build/tests/wayland/ppmtool bash tests/wayland/test_wayland.sh
+#     HK_PPMTOOL=build/tests/wayland/ppmtool HK_WLFILTER=build/tests/wayland/wlfilter \
+#     bash tests/wayland/test_wayland.sh
 #
 # sway refuses to run as root: as root it runs as "nobody" (it needs only this test's folder);
 # everything else runs as the caller, which the compositor's socket lets in. No DISPLAY is set,
 # so a saver that fell back to X11 could not show anything. Every wait has a timeout.
 set -uo pipefail
-: "${HOVERKIN:?}" "${HK_WLINPUT:?}" "${HK_PPMTOOL:?}"
+: "${HOVERKIN:?}" "${HK_WLINPUT:?}" "${HK_PPMTOOL:?}" "${HK_WLFILTER:?}"
 for tool in sway swaymsg grim swayidle; do
   command -v "$tool" >/dev/null || {
     echo "SKIP: no $tool"
@@ -235,6 +236,21 @@ box_black() {
 wait_until 5 box_black || fail "the pointer shows over the saver"
 input key 57
 expect_exit "$pid" 0 5
+desktop_back
+
+note "a compositor without screen copy: the desktop unchanged is black, said once on stderr"
+# The same sway behind a socket that hides its screen copy from the saver.
+spawn filter "$HK_WLFILTER" "$runtime/hk-no-copy" "$runtime/$WAYLAND_DISPLAY" zwlr_screencopy_manager_v1
+wait_until 5 grep -q ready "$HK_WORK/$filter.out" || fail "wlfilter: $(stderr_of "$filter")"
+settings BackState=0 Speed=50 StopOnKey=1
+spawn pid env WAYLAND_DISPLAY=hk-no-copy "$HOVERKIN" /s
+saver_up "$pid" black
+input key 57
+expect_exit "$pid" 0 5
+case $(stderr_of "$pid") in *"offers no screen copy"*"the backdrop is black"*) ;;
+*) fail "without screen copy, stderr says: $(stderr_of "$pid")" ;; esac
+assert_eq 1 "$(stderr_of "$pid" | wc -l)" "lines on stderr without screen copy"
+kill "$filter"
 desktop_back
 
 note "icons from a file with a 32x32 and a 64x64 entry: the closest to each output's icon size"
