@@ -29,6 +29,12 @@ using Clock = std::chrono::steady_clock;
 // How long the screen copies may take before the backdrops go black without them.
 constexpr auto kCaptureTimeout = std::chrono::seconds(3);
 
+// The longest frame wait during which the compositor's messages may wait in the socket. The
+// compositor answers each frame about a millisecond after it, and a wake then costs as much as
+// the frame on a machine that idles its processor meanwhile; read at the frame's end instead,
+// input still ends the saver within this time. Longer waits watch the socket throughout.
+constexpr int kUnwatchedWaitMs = 100;
+
 // The Linux input event codes of the buttons (linux/input-event-codes.h), as the saver numbers
 // them.
 int ButtonNumber(std::uint32_t code) {
@@ -313,7 +319,8 @@ void WaylandSession::DropNotice() {
   notice_released_ = false;
 }
 
-int WaylandSession::Step() {
+int WaylandSession::Step(bool& speed_waits) {
+  speed_waits = false;
   // Savers of outputs gone or closed go.
   for (auto it = outputs_.begin(); it != outputs_.end();) {
     WaylandOutput& output = **it;
@@ -363,12 +370,16 @@ int WaylandSession::Step() {
   }
   // The frames.
   int timeout = -1;
+  bool all_wait = !capturing;
   for (std::size_t i = 0; i < outputs_.size() && !closing_; ++i) {
     OutputSaver* saver = outputs_[i]->saver.get();
     if (!saver) continue;
     const int next = saver->Turn();
+    // -1: it waits for the compositor (a frame asked for, or no form yet); 0: a turn at once.
+    all_wait = all_wait && next > 0;
     if (next >= 0 && (timeout < 0 || next < timeout)) timeout = next;
   }
+  speed_waits = all_wait && timeout > 0;
   return timeout;
 }
 
@@ -388,7 +399,8 @@ int WaylandSession::Run(int signal_fd) {
   bool gave_up = false;
 
   while (!closing_ && !lost_) {
-    int timeout = Step();
+    bool speed_waits = false;
+    int timeout = Step(speed_waits);
     if (closing_) break;
     // Screen copies that never come: the backdrops go black rather than the saver never showing.
     if (!gave_up) {
@@ -417,7 +429,11 @@ int WaylandSession::Run(int signal_fd) {
       }
     }
     if (lost_) break;
-    pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {signal_fd, POLLIN, 0}};
+    // A short frame wait sleeps through the compositor's messages (its end, an error, is still
+    // seen); the signals are always heard.
+    const bool unwatched = speed_waits && timeout <= kUnwatchedWaitMs;
+    pollfd fds[2] = {{wl_display_get_fd(display_), static_cast<short>(unwatched ? 0 : POLLIN), 0},
+                     {signal_fd, POLLIN, 0}};
     if (wl_display_flush(display_) < 0) {
       if (errno == EAGAIN) {
         fds[0].events |= POLLOUT;

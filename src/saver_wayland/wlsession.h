@@ -91,8 +91,9 @@ class WaylandSession {
   void SeatCapabilities(std::uint32_t caps);
   OutputSaver* SaverOf(wl_surface* surface) const;
   // One turn of the loop's bookkeeping: savers of outputs gone go, ready ones show, the notice
-  // goes when it may. The poll timeout in milliseconds (-1: none).
-  int Step();
+  // goes when it may. The poll timeout in milliseconds (-1: none); `speed_waits` is set when
+  // every output is waiting out its frame's Speed, and nothing of the compositor's is awaited.
+  int Step(bool& speed_waits);
   int NextTimeout();
   void DropNotice();
 

@@ -132,6 +132,9 @@ hk_start pid /s
 mostly_black() { shot HEADLESS-1 "$HK_WORK/b.ppm" && [ "$(ppm count "$HK_WORK/b.ppm" 000000)" -gt 250000 ]; }
 wait_until 10 mostly_black || fail "no saver on a seat without devices; stderr: $(stderr_of "$pid")"
 start_input
+# The saver reads the compositor's news at its frames' ends: it binds the new keyboard within a
+# frame (50 ms here), and a key pressed before that went to no keyboard of its own.
+sleep 0.3
 input key 57
 expect_exit "$pid" 0 5
 
