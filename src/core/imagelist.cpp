@@ -34,8 +34,7 @@ void TImageList::SetHeight(int h) {
 
 void TImageList::Clear() {
   blocks_.clear();
-  alpha_.clear();
-  drawn_.clear();
+  traits_.clear();
   count_ = 0;
 }
 
@@ -106,8 +105,7 @@ int TImageList::AddIcon(const TIcon& icon) {
       }
     }
   }
-  alpha_.push_back(icon.Alpha);
-  drawn_.push_back(drawn.Empty() ? TRect{} : drawn);
+  traits_.push_back({icon.Alpha, drawn.Empty() ? TRect{} : drawn});
   return count_++;
 }
 
@@ -123,14 +121,14 @@ IconPixels TImageList::Icon(int index) const {
   view.Colours = entry;
   view.MaskBits = reinterpret_cast<const std::uint8_t*>(entry + Pixels());
   view.MaskStride = static_cast<int>(MaskStride());
-  view.Alpha = alpha_[i];
-  view.Drawn = drawn_[i];
+  view.Alpha = traits_[i].alpha;
+  view.Drawn = traits_[i].drawn;
   return view;
 }
 
 TRect TImageList::DrawnBounds(int index) const {
   if (index < 0 || index >= count_) return {};
-  return drawn_[static_cast<std::size_t>(index)];
+  return traits_[static_cast<std::size_t>(index)].drawn;
 }
 
 void TImageList::Draw(TBitmap& dst, int x, int y, int index) const {

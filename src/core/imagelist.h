@@ -65,8 +65,12 @@ class TImageList {
   int height_ = kIconSize;
   int count_ = 0;
   std::vector<std::unique_ptr<Block>> blocks_;
-  std::vector<bool> alpha_;
-  std::vector<TRect> drawn_;
+  // Per entry: whether it has alpha, and the part of it that changes what it is drawn over.
+  struct EntryTraits {
+    bool alpha = false;
+    TRect drawn;
+  };
+  std::vector<EntryTraits> traits_;
 };
 
 }  // namespace hoverkin

@@ -94,7 +94,6 @@ class WaylandSession {
   // goes when it may. The poll timeout in milliseconds (-1: none); `speed_waits` is set when
   // every output is waiting out its frame's Speed, and nothing of the compositor's is awaited.
   int Step(bool& speed_waits);
-  int NextTimeout();
   void DropNotice();
 
   wl_display* display_;

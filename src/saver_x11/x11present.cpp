@@ -151,11 +151,11 @@ bool X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
     box = {std::min(box.Left, b.Left), std::min(box.Top, b.Top), std::max(box.Right, b.Right),
            std::max(box.Bottom, b.Bottom)};
   }
+  if (box.Empty()) return false;
   const auto set_clip = [&] {
     XSetClipRectangles(t.display, t.gc, 0, 0, t.clip.data(), static_cast<int>(t.clip.size()),
                        YXBanded);
   };
-  if (box.Empty()) return false;
 
   X11SharedPixels* shared = t.direct ? X11SharedPixels::Of(frame) : nullptr;
   if (shared && shared->display() == t.display) {
