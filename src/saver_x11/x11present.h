@@ -39,9 +39,10 @@ class X11Presenter {
   // Whether PutWithLook can put `frame` up: it is in memory shared with the server on a
   // connection of ours, laid out as the window.
   bool CanDrawLook(const TBitmap& frame) const;
-  // Takes the root's w x h pixels at (x, y) into a pixmap of the server's, as a capture would,
-  // and returns once the server has: much sooner than a capture into fresh shared memory, whose
-  // every page the server must first come by. False when it could not (nothing is kept then).
+  // Takes the root's w x h pixels at (x, y) into a pixmap of the server's, as a capture would.
+  // Returns once the pixmap is made, without waiting for the copy: the server does it before any
+  // later request of this connection (a window mapped after it does not show in it), while the
+  // client goes on. False when the server has no room for the pixmap (nothing is kept then).
   bool TakeScreen(int x, int y, int w, int h);
   // The whole of the screen taken (for a look that reads none, nothing) put up with the server
   // drawing `look` over it: the picture MakeBackdrop makes of it, without the client touching a
