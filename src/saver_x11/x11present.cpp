@@ -224,10 +224,13 @@ bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return false;
   // A server short of memory refuses the pixmap: the caller says so once. Only its making is
   // waited for; the copy is not (it takes milliseconds), nor can it fail once the pixmap is made.
-  X11ErrorTrap trap(display, {BadAlloc});
-  const Pixmap taken = XCreatePixmap(display, t.window, static_cast<unsigned>(w),
-                                     static_cast<unsigned>(h), static_cast<unsigned>(t.depth));
-  if (trap.Sync()) return false;
+  Pixmap taken = 0;
+  {
+    X11ErrorTrap trap(display, {BadAlloc});  // waits for the server once more as it ends
+    taken = XCreatePixmap(display, t.window, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                          static_cast<unsigned>(t.depth));
+    if (trap.Sync()) return false;
+  }
   XGCValues values{};
   values.subwindow_mode = IncludeInferiors;  // the screen as seen, every window on it
   values.graphics_exposures = False;

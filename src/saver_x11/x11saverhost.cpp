@@ -166,7 +166,7 @@ class X11SaverHost final : public DesktopHost {
     if (driver_) driver_->Close();
   }
   void ShowLoadingNotice() override {
-    const WindowGeometry monitor = PrimaryMonitorGeometry(display_);
+    const WindowGeometry& monitor = primary_monitor_;
     const TBitmap picture = NoticePicture();
     const int x = monitor.x + std::max(0, (monitor.width - picture.Width()) / 2);
     const int y = monitor.y + std::max(0, (monitor.height - picture.Height()) / 2);
@@ -226,6 +226,9 @@ class X11SaverHost final : public DesktopHost {
   SystemRandom random_;
   SystemTicks ticks_;
   WindowGeometry screen_;
+  // Asked before the first picture: once the screen's copy is on its way, a question to the
+  // server would wait for it.
+  WindowGeometry primary_monitor_;
   std::unique_ptr<X11SaverWindow> window_;  // full screen
   Window child_ = 0;                        // preview
   Window target_ = 0;                       // where frames go
@@ -252,6 +255,7 @@ class X11SaverHost final : public DesktopHost {
 
 bool X11SaverHost::MakeWindows() {
   screen_ = XScreenGeometry(display_);
+  if (rules_.loading_notice) primary_monitor_ = PrimaryMonitorGeometry(display_);
   const Window host = options_.window;
   switch (options_.mode) {
     case RunMode::FullScreen:
