@@ -448,7 +448,11 @@ int WaylandSession::Run(int signal_fd) {
       wl_display_cancel_read(display_);
       break;
     }
-    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    // An unwatched wait's end reads what came meanwhile (the frame's answer, usually) at once,
+    // rather than after a poll that would only say it is there; the read never blocks.
+    const bool read_now =
+        ready > 0 ? (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 : ready == 0 && unwatched;
+    if (read_now) {
       if (wl_display_read_events(display_) < 0) lost_ = true;
     } else {
       wl_display_cancel_read(display_);
