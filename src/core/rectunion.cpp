@@ -1,6 +1,7 @@
 #include "rectunion.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace hoverkin {
 
@@ -80,6 +81,31 @@ void UnionInBands(std::span<const TRect> rects, std::vector<TRect>& bands) {
     last_count = count;
     for (std::size_t i = 0; i < count; ++i) {
       bands.push_back({spans.items[i].left, top, spans.items[i].right, bottom});
+    }
+  }
+}
+
+void MergeOverlapping(std::span<const TRect> rects, std::vector<TRect>& merged) {
+  merged.clear();
+  for (const TRect& r : rects) {
+    if (!r.Empty()) merged.push_back(r);
+  }
+  const auto area = [](const TRect& r) { return std::int64_t{r.Width()} * r.Height(); };
+  // Each merge leaves one rectangle fewer: a frame's twenty take a few hundred comparisons.
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      for (std::size_t j = i + 1; j < merged.size(); ++j) {
+        const TRect& a = merged[i];
+        const TRect& b = merged[j];
+        const TRect box{std::min(a.Left, b.Left), std::min(a.Top, b.Top),
+                        std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+        if (area(box) > area(a) + area(b)) continue;
+        merged[i] = box;
+        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
+        again = true;
+        j = i;  // the grown one may now take others it passed
+      }
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "complain.h"
 #include "layershell.h"
+#include "rectunion.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "wlsession.h"
 #include "wlshm.h"
@@ -360,7 +361,9 @@ void OutputSaver::Present(const TBitmap& work, std::span<const TRect> dirty) {
     for (const TRect& r : dirty) other->Missed(r);
   }
   wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
-  for (const TRect& r : dirty) {
+  // Each icon's last and new places as one rectangle: half the requests, for a few pixels more.
+  MergeOverlapping(dirty, damage_);
+  for (const TRect& r : damage_) {
     wl_surface_damage_buffer(surface_, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   }
   if (!frame_callback_) {

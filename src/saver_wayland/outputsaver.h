@@ -109,6 +109,7 @@ class OutputSaver final : public DesktopHost {
   ShmBuffer* current_ = nullptr;
   std::uint64_t frames_ = 0;
   wl_callback* frame_callback_ = nullptr;
+  std::vector<TRect> damage_;  // a frame's, kept from frame to frame so that it allocates nothing
 
   std::unique_ptr<TDesktopWindow> form_;
   std::unique_ptr<FrameDriver> driver_;

@@ -87,5 +87,69 @@ TEST(UnionInBands, CoversExactlyTheRectangles) {
   }
 }
 
+TEST(MergeOverlapping, Cases) {
+  const struct {
+    const char* name;
+    std::vector<TRect> rects, merged;
+  } cases[] = {
+      {"none", {}, {}},
+      {"empty ones go", {{5, 5, 5, 9}, {1, 1, 3, 3}}, {{1, 1, 3, 3}}},
+      {"an icon's last and new places", {{10, 10, 42, 42}, {13, 12, 45, 44}}, {{10, 10, 45, 44}}},
+      {"apart", {{0, 0, 32, 32}, {100, 0, 132, 32}}, {{0, 0, 32, 32}, {100, 0, 132, 32}}},
+      // The box of two corners touching is twice their size: they stay two.
+      {"diagonal neighbours",
+       {{0, 0, 32, 32}, {32, 32, 64, 64}},
+       {{0, 0, 32, 32}, {32, 32, 64, 64}}},
+      {"side by side", {{0, 0, 32, 32}, {32, 0, 64, 32}}, {{0, 0, 64, 32}}},
+      {"one inside another", {{0, 0, 10, 10}, {2, 2, 4, 4}}, {{0, 0, 10, 10}}},
+      // The first two alone are too far apart, but the third joins them: the grown first
+      // rectangle takes the second after all.
+      {"a chain", {{0, 0, 10, 10}, {16, 0, 26, 10}, {8, 0, 18, 10}}, {{0, 0, 26, 10}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<TRect> merged{{9, 9, 99, 99}};  // whatever was there goes
+    MergeOverlapping(c.rects, merged);
+    EXPECT_EQ(merged, c.merged) << c.name;
+  }
+}
+
+// Random frames of up to twenty moving icons: every pixel stays covered, by no more area than the
+// rectangles' own, and no two that are left would merge.
+TEST(MergeOverlapping, CoversTheRectanglesWithFewer) {
+  std::mt19937 random(11);
+  constexpr int kW = 200, kH = 160, kIcon = 32;
+  const auto area = [](const TRect& r) { return static_cast<long long>(r.Width()) * r.Height(); };
+  std::vector<TRect> merged;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<TRect> rects;
+    for (int icon = static_cast<int>(random() % 11); icon > 0; --icon) {
+      const int x = static_cast<int>(random() % kW), y = static_cast<int>(random() % kH);
+      const int dx = static_cast<int>(random() % 13) - 6, dy = static_cast<int>(random() % 13) - 6;
+      rects.push_back({x, y, x + kIcon, y + kIcon});
+      rects.push_back({x + dx, y + dy, x + dx + kIcon, y + dy + kIcon});
+    }
+    MergeOverlapping(rects, merged);
+    ASSERT_LE(merged.size(), rects.size());
+    const auto want = Covered(rects, kW + kIcon + 8, kH + kIcon + 8);
+    const auto got = Covered(merged, kW + kIcon + 8, kH + kIcon + 8);
+    long long rects_area = 0, merged_area = 0;
+    for (const TRect& r : rects) rects_area += area(r);
+    for (const TRect& r : merged) merged_area += area(r);
+    EXPECT_LE(merged_area, rects_area) << "round " << round;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      ASSERT_TRUE(!want[i] || got[i]) << "round " << round << ", pixel " << i;
+    }
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      for (std::size_t j = i + 1; j < merged.size(); ++j) {
+        const TRect& a = merged[i];
+        const TRect& b = merged[j];
+        const TRect box{std::min(a.Left, b.Left), std::min(a.Top, b.Top),
+                        std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+        EXPECT_GT(area(box), area(a) + area(b)) << "round " << round;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hoverkin

@@ -373,8 +373,9 @@ sleep 1
 kill -TERM "$pid"
 expect_exit "$pid" 0 5
 # Each surface's first picture, and its first frame (which restores the whole backdrop), damage
-# it whole; after them a frame damages only what its icons touched (at most 64 pixels square at
-# scale 2), and a buffer goes out only once the compositor has released it since its last attach.
+# it whole; after them a frame damages only about what its icons touched (no more than their last
+# and new places' area, 20 times 64 pixels square at scale 2), and a buffer goes out only once the
+# compositor has released it since its last attach.
 verdict=$(awk -v s1="$s1" -v s2="$s2" '
   function surface(line) { match(line, /wl_surface@[0-9]+/); return substr(line, RSTART, RLENGTH) }
   function fault(what) { if (faults++ < 5) bad = bad " " what }
@@ -390,12 +391,15 @@ verdict=$(awk -v s1="$s1" -v s2="$s2" '
     sf = surface($0)
     if (sf != s1 && sf != s2) next
     split(substr($0, index($0, "damage_buffer(") + 14), v, /[,) ]+/)
-    if (shown[sf] >= 2 && (v[3] > 64 || v[4] > 64)) fault(sf "-damaged-" v[3] "x" v[4])
+    damaged[sf] += v[3] * v[4]
     damages++
   }
   / -> wl_surface@[0-9]+\.commit\(\)/ {
     sf = surface($0)
-    if (sf == s1 || sf == s2) { shown[sf] += attached[sf]; attached[sf] = 0; commits++ }
+    if (sf != s1 && sf != s2) next
+    if (shown[sf] >= 2 && damaged[sf] > 20 * 64 * 64) fault(sf "-damaged-" damaged[sf])
+    damaged[sf] = 0
+    shown[sf] += attached[sf]; attached[sf] = 0; commits++
   }
   END { printf "commits=%d damages=%d faults=%d bad=%s\n", commits, damages, faults, (bad == "" ? "none" : bad) }
 ' "$log")
