@@ -1,5 +1,6 @@
 #include "x11windows.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -59,6 +60,9 @@ void DisplayCloser::operator()(Display* display) const {
 }
 
 DisplayConnection OpenDisplay() {
+  // Keys are events here, never read for their meaning: Xlib's keyboard extension, which costs two
+  // round trips as the connection opens, stays unused.
+  XkbIgnoreExtension(True);
   return DisplayConnection(XOpenDisplay(nullptr));
 }
 
