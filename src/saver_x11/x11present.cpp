@@ -93,6 +93,7 @@ X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(t
 
 X11Presenter::~X11Presenter() {
   if (taken_) XFreePixmap(target_->display, taken_);
+  if (kept_) XFreePixmap(target_->display, kept_);
   if (target_->converted) {
     target_->converted->data = nullptr;  // the vector's
     XDestroyImage(target_->converted);
@@ -216,33 +217,90 @@ bool X11Presenter::CanDrawLook(const TBitmap& frame) const {
   return shared && !frame.Empty() && shared->display() == t.display;
 }
 
+namespace {
+
+// Copies the root's w x h pixels at (x, y), every window on it included, to (0, 0) of `to`.
+void CopyScreen(Display* display, Drawable to, int x, int y, int w, int h) {
+  XGCValues values{};
+  values.subwindow_mode = IncludeInferiors;  // the screen as seen, every window on it
+  values.graphics_exposures = False;
+  GC gc = XCreateGC(display, to, GCSubwindowMode | GCGraphicsExposures, &values);
+  XCopyArea(display, DefaultRootWindow(display), to, gc, x, y, static_cast<unsigned>(w),
+            static_cast<unsigned>(h), 0, 0);
+  XFreeGC(display, gc);
+}
+
+// A pixmap of the window's depth, or 0 when the server has no room for it.
+Pixmap NewPixmap(Display* display, Window window, int w, int h, int depth) {
+  // Only its making is waited for; what is drawn into it after cannot fail then.
+  X11ErrorTrap trap(display, {BadAlloc});  // waits for the server once more as it ends
+  const Pixmap pixmap = XCreatePixmap(display, window, static_cast<unsigned>(w),
+                                      static_cast<unsigned>(h), static_cast<unsigned>(depth));
+  return trap.Sync() ? 0 : pixmap;
+}
+
+}  // namespace
+
 bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
   Target& t = *target_;
   Display* display = t.display;
   if (taken_) XFreePixmap(display, taken_);
   taken_ = 0;
   if (w <= 0 || h <= 0) return false;
-  // A server short of memory refuses the pixmap: the caller says so once. Only its making is
-  // waited for; the copy is not (it takes milliseconds), nor can it fail once the pixmap is made.
-  Pixmap taken = 0;
-  {
-    X11ErrorTrap trap(display, {BadAlloc});  // waits for the server once more as it ends
-    taken = XCreatePixmap(display, t.window, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                          static_cast<unsigned>(t.depth));
-    if (trap.Sync()) return false;
-  }
-  XGCValues values{};
-  values.subwindow_mode = IncludeInferiors;  // the screen as seen, every window on it
-  values.graphics_exposures = False;
-  GC gc = XCreateGC(display, taken, GCSubwindowMode | GCGraphicsExposures, &values);
-  XCopyArea(display, DefaultRootWindow(display), taken, gc, x, y, static_cast<unsigned>(w),
-            static_cast<unsigned>(h), 0, 0);
-  XFreeGC(display, gc);
+  // A server short of memory refuses the pixmap: the caller says so once. The copy is not waited
+  // for (it takes milliseconds): the server does it before what comes after it.
+  const Pixmap taken = NewPixmap(display, t.window, w, h, t.depth);
+  if (!taken) return false;
+  CopyScreen(display, taken, x, y, w, h);
   XFlush(display);  // the server copies while the client goes on
   taken_ = taken;
   taken_w_ = w;
   taken_h_ = h;
   return true;
+}
+
+bool X11Presenter::TakeScreenLater(int x, int y, int w, int h, const TRect& keep) {
+  Target& t = *target_;
+  Display* display = t.display;
+  if (taken_) XFreePixmap(display, taken_);
+  if (kept_) XFreePixmap(display, kept_);
+  taken_ = kept_ = 0;
+  if (w <= 0 || h <= 0) return false;
+  const Pixmap taken = NewPixmap(display, t.window, w, h, t.depth);
+  if (!taken) return false;
+  taken_ = taken;
+  taken_w_ = w;
+  taken_h_ = h;
+  taken_x_ = x;
+  taken_y_ = y;
+  keep_ = {std::max(keep.Left, 0), std::max(keep.Top, 0), std::min(keep.Right, w),
+           std::min(keep.Bottom, h)};
+  if (!keep_.Empty()) {
+    kept_ = NewPixmap(display, t.window, keep_.Width(), keep_.Height(), t.depth);
+    if (!kept_) {
+      XFreePixmap(display, taken_);
+      taken_ = 0;
+      return false;
+    }
+    CopyScreen(display, kept_, x + keep_.Left, y + keep_.Top, keep_.Width(), keep_.Height());
+    XFlush(display);
+  }
+  return true;
+}
+
+void X11Presenter::TakeShownScreen() {
+  Target& t = *target_;
+  Display* display = t.display;
+  if (!taken_) return;
+  CopyScreen(display, taken_, taken_x_, taken_y_, taken_w_, taken_h_);
+  if (kept_) {
+    XSetClipMask(display, t.gc, None);
+    const auto w = static_cast<unsigned>(keep_.Width()), h = static_cast<unsigned>(keep_.Height());
+    XCopyArea(display, kept_, taken_, t.gc, 0, 0, w, h, keep_.Left, keep_.Top);
+    XCopyArea(display, kept_, t.window, t.gc, 0, 0, w, h, keep_.Left, keep_.Top);
+    XFreePixmap(display, kept_);
+    kept_ = 0;
+  }
 }
 
 bool X11Presenter::FillFromTakenScreen(TBitmap& frame) {
@@ -263,7 +321,7 @@ bool X11Presenter::FillFromTakenScreen(TBitmap& frame) {
   return filled;
 }
 
-void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
+void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look, bool shown) {
   if (!CanDrawLook(frame)) return;
   Target& t = *target_;
   X11SharedPixels* shared = X11SharedPixels::Of(frame);
@@ -275,7 +333,7 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
   // The window is unpainted until now: it shows what lay under it, the screen as taken, so the
   // plain copy and the look drawn after it change the picture as one.
   const bool negative = look.kind == BackdropLook::Kind::Negative;
-  if (look.ReadsScreen()) {
+  if (look.ReadsScreen() && !shown) {
     // The negative in the put itself: one pass over the window instead of two.
     if (negative) XSetFunction(display, gc, GXcopyInverted);
     if (taken_ && taken_w_ == w && taken_h_ == h) {
@@ -292,8 +350,12 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
   unsigned long mask = GCGraphicsExposures | GCForeground;
   Pixmap tile = None;
   switch (look.kind) {
+    case BackdropLook::Kind::Negative:
+      // Drawn by the put, or over the screen the window shows.
+      values.function = GXinvert;
+      mask |= GCFunction;
+      break;
     case BackdropLook::Kind::Copy:
-    case BackdropLook::Kind::Negative:  // drawn by the put
     case BackdropLook::Kind::Black:
       break;
     case BackdropLook::Kind::Dim: {
@@ -331,7 +393,7 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look) {
       values.foreground = 0xFFFFFF;
       break;
   }
-  if (look.kind != BackdropLook::Kind::Copy && !negative) {
+  if (look.kind != BackdropLook::Kind::Copy && (shown || !negative)) {
     GC fill = XCreateGC(display, t.window, mask, &values);
     XFillRectangle(display, t.window, fill, 0, 0, static_cast<unsigned>(w),
                    static_cast<unsigned>(h));

@@ -44,11 +44,19 @@ class X11Presenter {
   // later request of this connection (a window mapped after it does not show in it), while the
   // client goes on. False when the server has no room for the pixmap (nothing is kept then).
   bool TakeScreen(int x, int y, int w, int h);
+  // The same for a window that shows the screen as it is once mapped (nothing painted on it, no
+  // compositing manager), one pass over the screen less. TakeScreenLater makes the pixmap and
+  // takes only `keep` (the window's coordinates) now, before something of ours covers that part
+  // (the loading notice); false as TakeScreen. Once the window is mapped, TakeShownScreen copies
+  // the root into the pixmap, and the part kept over it and over the window; PutWithLook then
+  // draws only the look (`shown`).
+  bool TakeScreenLater(int x, int y, int w, int h, const TRect& keep);
+  void TakeShownScreen();
   // The whole of the screen taken (for a look that reads none, nothing) put up with the server
   // drawing `look` over it: the picture MakeBackdrop makes of it, without the client touching a
-  // pixel. The whole picture is on the window once AwaitRead has returned. Does nothing unless
-  // CanDrawLook(frame).
-  void PutWithLook(const TBitmap& frame, const BackdropLook& look);
+  // pixel. With `shown`, the window shows the screen taken already (TakeShownScreen). The whole
+  // picture is on the window once AwaitRead has returned. Does nothing unless CanDrawLook(frame).
+  void PutWithLook(const TBitmap& frame, const BackdropLook& look, bool shown = false);
   // Writes the screen taken into `frame` (shared memory, CanDrawLook) and lets the pixmap go;
   // false when there was none or the server could not.
   bool FillFromTakenScreen(TBitmap& frame);
@@ -73,6 +81,10 @@ class X11Presenter {
   int unread_ = 0;           // puts whose end the server has not told yet
   unsigned long taken_ = 0;  // the pixmap TakeScreen filled, until FillFromTakenScreen
   int taken_w_ = 0, taken_h_ = 0;
+  // TakeScreenLater's: where on the root, and the part kept in a pixmap of its own.
+  int taken_x_ = 0, taken_y_ = 0;
+  unsigned long kept_ = 0;
+  TRect keep_;
 };
 
 }  // namespace hoverkin

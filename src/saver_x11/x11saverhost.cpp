@@ -151,10 +151,25 @@ class X11SaverHost final : public DesktopHost {
         !presenter_->CanDrawLook(frame)) {
       return false;
     }
-    if (look.ReadsScreen() && !presenter_->TakeScreen(x, y, frame.Width(), frame.Height())) {
-      // The client's own capture and look, as on a screen the server cannot draw for.
-      Complain("the X server has no room for a copy of the screen; the saver copies it itself");
-      return false;
+    if (look.ReadsScreen()) {
+      // Without a compositing manager the window, mapped unpainted, shows the screen as it is:
+      // the server takes the screen then, one pass over it less, but for the part the notice will
+      // cover, taken now. A compositor may show a new window's unpainted inside as anything: the
+      // screen is taken before the map there.
+      const int w = frame.Width(), h = frame.Height();
+      shows_screen_ = !CompositingManagerRuns(display_);
+      TRect keep;
+      if (rules_.loading_notice) {
+        const TRect notice = NoticeRect();
+        keep = {notice.Left - x, notice.Top - y, notice.Right - x, notice.Bottom - y};
+      }
+      if (!(shows_screen_ ? presenter_->TakeScreenLater(x, y, w, h, keep)
+                          : presenter_->TakeScreen(x, y, w, h))) {
+        // The client's own capture and look, as on a screen the server cannot draw for.
+        Complain("the X server has no room for a copy of the screen; the saver copies it itself");
+        shows_screen_ = false;
+        return false;
+      }
     }
     first_look_ = look;
     return true;
@@ -166,13 +181,10 @@ class X11SaverHost final : public DesktopHost {
     if (driver_) driver_->Close();
   }
   void ShowLoadingNotice() override {
-    const WindowGeometry& monitor = primary_monitor_;
-    const TBitmap picture = NoticePicture();
-    const int x = monitor.x + std::max(0, (monitor.width - picture.Width()) / 2);
-    const int y = monitor.y + std::max(0, (monitor.height - picture.Height()) / 2);
+    const TRect where = NoticeRect();
     notice_released_ = false;
-    notice_ = std::make_unique<X11PictureWindow>(display_, x, y, picture, "frmLoad",
-                                                 options_.instance, "hoverkin");
+    notice_ = std::make_unique<X11PictureWindow>(display_, where.Left, where.Top, NoticeImage(),
+                                                 "frmLoad", options_.instance, "hoverkin");
   }
   void ReleaseLoadingNotice() override {
     // Gone once the saver window has come up over it.
@@ -197,6 +209,18 @@ class X11SaverHost final : public DesktopHost {
 
  private:
   bool Closing() const { return driver_ && driver_->Closing(); }
+  const TBitmap& NoticeImage() {
+    if (!notice_picture_) notice_picture_ = NoticePicture();
+    return *notice_picture_;
+  }
+  // Where the notice goes on the root: the middle of the primary monitor.
+  TRect NoticeRect() {
+    const WindowGeometry& monitor = primary_monitor_;
+    const TBitmap& picture = NoticeImage();
+    const int x = monitor.x + std::max(0, (monitor.width - picture.Width()) / 2);
+    const int y = monitor.y + std::max(0, (monitor.height - picture.Height()) / 2);
+    return {x, y, x + picture.Width(), y + picture.Height()};
+  }
 
   // Makes the mode's window (none in a daemon's) and watches; false when there is nothing to draw
   // in (the host window does not exist).
@@ -236,8 +260,10 @@ class X11SaverHost final : public DesktopHost {
   std::unique_ptr<X11Presenter> presenter_;
   std::unique_ptr<ServerSaverRefusal> server_saver_;
   std::unique_ptr<X11PictureWindow> notice_;
+  std::optional<TBitmap> notice_picture_;
   std::optional<DaemonPicture> photograph_;
   std::optional<BackdropLook> first_look_;  // the server draws the first picture's look
+  bool shows_screen_ = false;               // the screen is taken once the window shows it
   std::unique_ptr<TDesktopWindow> form_;
   std::unique_ptr<FrameDriver> driver_;
   std::optional<TerminationSignalFd> signals_;
@@ -349,7 +375,8 @@ int X11SaverHost::Run() {
   }
   if (const TBitmap* work = form_->WorkBitmap.get(); work && !work->Empty()) {
     if (first_look_) {
-      presenter_->PutWithLook(*work, *first_look_);
+      if (shows_screen_) presenter_->TakeShownScreen();
+      presenter_->PutWithLook(*work, *first_look_, shows_screen_);
     } else {
       const TRect whole{0, 0, work->Width(), work->Height()};
       presenter_->Put(*work, std::span<const TRect>(&whole, 1));

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cstdio>
 #include <string>
 
 #include "x11errortrap.h"
@@ -137,6 +138,14 @@ WindowGeometry PrimaryMonitorGeometry(Display* display) {
   }
   if (monitors) XRRFreeMonitors(monitors);
   return where;
+}
+
+bool CompositingManagerRuns(Display* display) {
+  char name[32];
+  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(display));
+  // An atom nobody ever made has no owner: one round trip then.
+  const Atom selection = XInternAtom(display, name, True);
+  return selection != None && XGetSelectionOwner(display, selection) != None;
 }
 
 void MapWindow(Display* display, XWindowId window) {

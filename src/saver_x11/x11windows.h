@@ -53,6 +53,10 @@ WindowGeometry XScreenGeometry(Display* display);
 // The primary monitor of the default screen (else its first monitor, else the whole screen).
 WindowGeometry PrimaryMonitorGeometry(Display* display);
 
+// Whether a compositing manager runs on the default screen: the owner of its _NET_WM_CM_Sn
+// selection, as such managers announce themselves.
+bool CompositingManagerRuns(Display* display);
+
 // Maps `window` (ShowWindow SW_SHOW); does nothing when it names no window.
 void MapWindow(Display* display, XWindowId window);
 

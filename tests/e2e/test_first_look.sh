@@ -8,10 +8,28 @@
 # pattern's four colours, its grid and another program's window.
 xp pattern
 start_host other 400 300 64 48 # background 336699
-got=$(timeout 20 "$HK_LOOK_PROBE" 3 5 629 470 0 1 2 3 4 5 -1 | paste -sd ' ')
+# The screen is taken before a notice of ours comes over it and the window is mapped (as under a
+# compositing manager), or through the mapped window, which shows the screen until the look is
+# drawn, but for the notice's part, taken before: the notice is in no picture.
 want="0 differ=0 taken=0 1 differ=0 taken=0 2 differ=0 taken=0 3 differ=0 taken=0"
 want+=" 4 differ=0 taken=0 5 differ=0 taken=0 -1 differ=0 taken=0"
-assert_eq "$want" "$got" "pixels of the server's first picture that differ from the saver's backdrop"
+for order in before shown; do
+  got=$(timeout 20 "$HK_LOOK_PROBE" "$order" 3 5 629 470 0 1 2 3 4 5 -1 | paste -sd ' ')
+  assert_eq "$want" "$got" "pixels of the server's first picture ($order) that differ from the saver's backdrop"
+done
+
+# Under a compositing manager the saver takes the screen before its window is mapped: the picture
+# is the same, without the notice.
+note "a compositing manager runs"
+spawn compositor "$HK_XPROBE" own _NET_WM_CM_S0
+wait_until 5 grep -q owned "$HK_WORK/$compositor.out" || fail "no compositing manager's selection"
+settings BackState=1 Speed=100000
+start_saver saver /s
+expect_pixels "161 120 ff0000" "160 120 000000" "301 250 0000ff" "300 250 000000" \
+  "431 320 336699" "430 320 000000"
+kill "$saver"
+expect_exit "$saver" 0
+kill "$compositor"
 
 # A server short of memory refuses the pixmap the screen would be taken into. The saver then
 # copies the screen itself, says so once on stderr, and shows the same picture. The server is

@@ -67,6 +67,9 @@
 //                                  succeeds is let go at once)
 //   xprobe close ID                sends ID the WM_DELETE_WINDOW message, as a window manager's
 //                                  close box does
+//   xprobe own SELECTION           owns the selection (e.g. _NET_WM_CM_S0, as a compositing
+//                                  manager announces itself), prints "owned" and keeps it until
+//                                  a signal ends xprobe
 // Exit status 0, or 2 for a bad command line or an unreachable display.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -560,6 +563,15 @@ int Overlay(int x, int y, int w, int h) {
   return HoldUntilEnded();
 }
 
+int Own(const char* selection) {
+  const Window win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(dpy, XInternAtom(dpy, selection, False), win, CurrentTime);
+  XSync(dpy, False);
+  std::puts("owned");
+  std::fflush(stdout);
+  return HoldUntilEnded();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -751,6 +763,8 @@ int main(int argc, char** argv) {
     const int status = Close(ParseId(argv[2]));
     XCloseDisplay(dpy);
     return status;
+  } else if (cmd == "own" && argc == 3) {
+    return Own(argv[2]);
   } else if (cmd == "cursor") {
     XFixesCursorImage* cursor = XFixesGetCursorImage(dpy);
     if (!cursor) return 2;
