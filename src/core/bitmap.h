@@ -6,6 +6,7 @@
 // at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -26,6 +27,13 @@ struct TRect {
   bool Empty() const { return Right <= Left || Bottom <= Top; }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
+
+// The smallest rectangle holding both; a start of {w, h, 0, 0} holds nothing of a w x h area, so a
+// running box grows from it.
+inline TRect BoundingBox(const TRect& a, const TRect& b) {
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}
 
 // Where a bitmap's pixels live when not on the heap: memory a platform shares with its window
 // system, so the screen is captured into it and frames are sent from it without a copy.

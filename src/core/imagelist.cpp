@@ -99,10 +99,7 @@ int TImageList::AddIcon(const TIcon& icon) {
       if (keep_bit) bits[x >> 3] = static_cast<std::uint8_t>(bits[x >> 3] | 0x80 >> (x & 7));
       const bool keeps =
           icon.Alpha ? (colours[x] >> 24) == 0 : keep_bit && (colours[x] & kColourBits) == 0;
-      if (!keeps) {
-        drawn = {std::min(drawn.Left, x), std::min(drawn.Top, y), std::max(drawn.Right, x + 1),
-                 std::max(drawn.Bottom, y + 1)};
-      }
+      if (!keeps) drawn = BoundingBox(drawn, {x, y, x + 1, y + 1});
     }
   }
   traits_.push_back({icon.Alpha, drawn.Empty() ? TRect{} : drawn});

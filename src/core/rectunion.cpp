@@ -96,11 +96,8 @@ void MergeOverlapping(std::span<const TRect> rects, std::vector<TRect>& merged) 
     again = false;
     for (std::size_t i = 0; i < merged.size(); ++i) {
       for (std::size_t j = i + 1; j < merged.size(); ++j) {
-        const TRect& a = merged[i];
-        const TRect& b = merged[j];
-        const TRect box{std::min(a.Left, b.Left), std::min(a.Top, b.Top),
-                        std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
-        if (area(box) > area(a) + area(b)) continue;
+        const TRect box = BoundingBox(merged[i], merged[j]);
+        if (area(box) > area(merged[i]) + area(merged[j])) continue;
         merged[i] = box;
         merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
         again = true;

@@ -92,8 +92,7 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
 X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(target)) {}
 
 X11Presenter::~X11Presenter() {
-  if (taken_) XFreePixmap(target_->display, taken_);
-  if (kept_) XFreePixmap(target_->display, kept_);
+  DropTaken();
   if (target_->converted) {
     target_->converted->data = nullptr;  // the vector's
     XDestroyImage(target_->converted);
@@ -149,8 +148,7 @@ bool X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
     t.clip.push_back({static_cast<short>(b.Left), static_cast<short>(b.Top),
                       static_cast<unsigned short>(b.Width()),
                       static_cast<unsigned short>(b.Height())});
-    box = {std::min(box.Left, b.Left), std::min(box.Top, b.Top), std::max(box.Right, b.Right),
-           std::max(box.Bottom, b.Bottom)};
+    box = BoundingBox(box, b);
   }
   if (box.Empty()) return false;
   const auto set_clip = [&] {
@@ -241,11 +239,16 @@ Pixmap NewPixmap(Display* display, Window window, int w, int h, int depth) {
 
 }  // namespace
 
+void X11Presenter::DropTaken() {
+  if (taken_) XFreePixmap(target_->display, taken_);
+  if (kept_) XFreePixmap(target_->display, kept_);
+  taken_ = kept_ = 0;
+}
+
 bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
   Target& t = *target_;
   Display* display = t.display;
-  if (taken_) XFreePixmap(display, taken_);
-  taken_ = 0;
+  DropTaken();
   if (w <= 0 || h <= 0) return false;
   // A server short of memory refuses the pixmap: the caller says so once. The copy is not waited
   // for (it takes milliseconds): the server does it before what comes after it.
@@ -262,9 +265,7 @@ bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
 bool X11Presenter::TakeScreenLater(int x, int y, int w, int h, const TRect& keep) {
   Target& t = *target_;
   Display* display = t.display;
-  if (taken_) XFreePixmap(display, taken_);
-  if (kept_) XFreePixmap(display, kept_);
-  taken_ = kept_ = 0;
+  DropTaken();
   if (w <= 0 || h <= 0) return false;
   const Pixmap taken = NewPixmap(display, t.window, w, h, t.depth);
   if (!taken) return false;
@@ -278,8 +279,7 @@ bool X11Presenter::TakeScreenLater(int x, int y, int w, int h, const TRect& keep
   if (!keep_.Empty()) {
     kept_ = NewPixmap(display, t.window, keep_.Width(), keep_.Height(), t.depth);
     if (!kept_) {
-      XFreePixmap(display, taken_);
-      taken_ = 0;
+      DropTaken();
       return false;
     }
     CopyScreen(display, kept_, x + keep_.Left, y + keep_.Top, keep_.Width(), keep_.Height());

@@ -76,6 +76,8 @@ class X11Presenter {
   // The frame-sized image converted frames are written into.
   _XImage* ConvertedImage(const TBitmap& frame);
   explicit X11Presenter(std::unique_ptr<Target> target);
+  // Lets the pixmaps of a screen taken go.
+  void DropTaken();
   std::unique_ptr<Target> target_;
   bool shared_ = false;
   int unread_ = 0;           // puts whose end the server has not told yet

@@ -141,11 +141,8 @@ TEST(MergeOverlapping, CoversTheRectanglesWithFewer) {
     }
     for (std::size_t i = 0; i < merged.size(); ++i) {
       for (std::size_t j = i + 1; j < merged.size(); ++j) {
-        const TRect& a = merged[i];
-        const TRect& b = merged[j];
-        const TRect box{std::min(a.Left, b.Left), std::min(a.Top, b.Top),
-                        std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
-        EXPECT_GT(area(box), area(a) + area(b)) << "round " << round;
+        EXPECT_GT(area(BoundingBox(merged[i], merged[j])), area(merged[i]) + area(merged[j]))
+            << "round " << round;
       }
     }
   }
