@@ -40,13 +40,15 @@ peer=$build/bench/shm_peer
 savers=("$build/hoverkin")
 [ -z "$baseline" ] || savers+=("$baseline/hoverkin")
 
-cpu_of() { # cpu_of SECONDS PID: % of one core used by PID and by the X server meanwhile
-  local p0 x0 p1 x1
-  p0=$(cpu_ns "$2") x0=$(cpu_ns "$X_SERVER_PID")
+# cpu_of SECONDS PID: % of one core used by PID and by the X server meanwhile, and PID's wakes a
+# second
+cpu_of() {
+  local p0 x0 p1 x1 w0 w1
+  p0=$(cpu_ns "$2") x0=$(cpu_ns "$X_SERVER_PID") w0=$(sleeps "$2")
   sleep "$1"
-  p1=$(cpu_ns "$2") x1=$(cpu_ns "$X_SERVER_PID")
-  awk -v a=$((p1 - p0)) -v b=$((x1 - x0)) -v s="$1" \
-    'BEGIN { printf "%.3f %.3f", 100 * a / 1e9 / s, 100 * b / 1e9 / s }'
+  p1=$(cpu_ns "$2") x1=$(cpu_ns "$X_SERVER_PID") w1=$(sleeps "$2")
+  awk -v a=$((p1 - p0)) -v b=$((x1 - x0)) -v w=$((w1 - w0)) -v s="$1" \
+    'BEGIN { printf "%.3f %.3f %.1f", 100 * a / 1e9 / s, 100 * b / 1e9 / s, w / s }'
 }
 
 measure_size() {
@@ -143,8 +145,8 @@ measure_size() {
     stop_bg "$host_pid"
     spot_total=$(awk -v s="$spot" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
     spot_totals+=("$spot_total")
-    printf '  CPU, round %d: spotlight %s%% + X server %s%% = %s%% of a core\n' "$round" ${spot} \
-      "$spot_total"
+    printf '  CPU, round %d: spotlight %s%% + X server %s%% (%s wakes a second) = %s%% of a core\n' \
+      "$round" ${spot} "$spot_total"
     for i in "${!savers[@]}"; do
       start_bg "${savers[i]}" /s
       "$XPROBE" await TDesktopWindow 100 100 000000 30 >/dev/null
@@ -155,8 +157,8 @@ measure_size() {
       total=$(awk -v s="$used" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
       saver_totals[i]+="$total "
       cpu_ratios[i]+="$(ratio "$total" "$spot_total") "
-      printf '  CPU, round %d: %s %s%% + X server %s%% = %s%%\n' "$round" "${savers[i]}" ${used} \
-        "$total"
+      printf '  CPU, round %d: %s %s%% + X server %s%% (%s wakes a second) = %s%%\n' "$round" \
+        "${savers[i]}" ${used} "$total"
     done
   done
   printf '  CPU: spotlight with its X server, median %s%% of a core\n' \

@@ -100,14 +100,14 @@ printf '  first picture: hoverkin %s ms (runs: %s)\n' "$(printf '%s\n' "${saver_
 printf '    ratio to wl_peer, median of the rounds: %s (goal: 1.5 or less; rounds: %s)\n' \
   "$(printf '%s\n' "${ratios[@]}" | median)" "${ratios[*]}"
 
-# cpu SECONDS SAVER_PID SERVER_PID: "saver% server%" of one core meanwhile
+# cpu SECONDS SAVER_PID SERVER_PID: "saver% server% saver-wakes-a-second" meanwhile
 cpu() {
-  local a0 b0 a1 b1
-  a0=$(cpu_ns "$2") b0=$(cpu_ns "$3")
+  local a0 b0 a1 b1 w0 w1
+  a0=$(cpu_ns "$2") b0=$(cpu_ns "$3") w0=$(sleeps "$2")
   sleep "$1"
-  a1=$(cpu_ns "$2") b1=$(cpu_ns "$3")
-  awk -v a=$((a1 - a0)) -v b=$((b1 - b0)) -v s="$1" \
-    'BEGIN { printf "%.3f %.3f", 100 * a / 1e9 / s, 100 * b / 1e9 / s }'
+  a1=$(cpu_ns "$2") b1=$(cpu_ns "$3") w1=$(sleeps "$2")
+  awk -v a=$((a1 - a0)) -v b=$((b1 - b0)) -v w=$((w1 - w0)) -v s="$1" \
+    'BEGIN { printf "%.3f %.3f %.1f", 100 * a / 1e9 / s, 100 * b / 1e9 / s, w / s }'
 }
 # saver_cpu PROGRAM: "saver% sway%" of one core over MEASURE seconds from a second after its start
 saver_cpu() {
@@ -142,11 +142,12 @@ x_display=$DISPLAY
 unset DISPLAY
 export WAYLAND_DISPLAY=$wl_display XDG_CONFIG_HOME=$wl_config XDG_RUNTIME_DIR=$runtime
 trap 'x_display_stop; wl_stop' EXIT
-wl_cpu=() x_cpu=() wl_server_cpu=() x_server_cpu=() wl_ratios=()
+wl_cpu=() x_cpu=() wl_server_cpu=() x_server_cpu=() wl_ratios=() wl_wakes=() x_wakes=()
 for _ in $(seq "$cpu_rounds"); do
-  read -r a b <<<"$(saver_cpu "$HOVERKIN")"
-  read -r c d <<<"$(x_saver_cpu)"
+  read -r a b e <<<"$(saver_cpu "$HOVERKIN")"
+  read -r c d f <<<"$(x_saver_cpu)"
   wl_cpu+=("$a") wl_server_cpu+=("$b") x_cpu+=("$c") x_server_cpu+=("$d")
+  wl_wakes+=("$e") x_wakes+=("$f")
   wl_ratios+=("$(ratio "$a" "$c")")
 done
 if [ -n "$baseline" ]; then
@@ -164,10 +165,12 @@ trap - EXIT
 sway_pid=""
 
 echo "== CPU at default settings, $size, $cpu_rounds rounds of $measure s by turns (% of one core)"
-printf '  Wayland: saver %s (median %s), sway %s\n' "${wl_cpu[*]}" \
-  "$(printf '%s\n' "${wl_cpu[@]}" | median)" "$(printf '%s\n' "${wl_server_cpu[@]}" | median)"
-printf '  X11:     saver %s (median %s), Xvfb %s\n' "${x_cpu[*]}" \
-  "$(printf '%s\n' "${x_cpu[@]}" | median)" "$(printf '%s\n' "${x_server_cpu[@]}" | median)"
+printf '  Wayland: saver %s (median %s, %s wakes a second), sway %s\n' "${wl_cpu[*]}" \
+  "$(printf '%s\n' "${wl_cpu[@]}" | median)" "$(printf '%s\n' "${wl_wakes[@]}" | median)" \
+  "$(printf '%s\n' "${wl_server_cpu[@]}" | median)"
+printf '  X11:     saver %s (median %s, %s wakes a second), Xvfb %s\n' "${x_cpu[*]}" \
+  "$(printf '%s\n' "${x_cpu[@]}" | median)" "$(printf '%s\n' "${x_wakes[@]}" | median)" \
+  "$(printf '%s\n' "${x_server_cpu[@]}" | median)"
 printf '  the Wayland saver against the X11 saver, median of the rounds: %s (goal: 1 or less; rounds: %s)\n' \
   "$(printf '%s\n' "${wl_ratios[@]}" | median)" "${wl_ratios[*]}"
 if [ -n "$baseline" ]; then

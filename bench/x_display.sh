@@ -65,6 +65,12 @@ cpu_ns() {
   cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f", t }'
 }
 
+# Times a process has gone to sleep so far, all its threads: a saver that sleeps once a frame
+# wakes once a frame.
+sleeps() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { t += $2 } END { print t + 0 }'
+}
+
 # Timing helpers of the measuring scripts.
 now_ns() { echo $((${EPOCHREALTIME/./} * 1000)); }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }

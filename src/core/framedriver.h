@@ -18,6 +18,13 @@
 
 namespace hoverkin {
 
+// The longest frame wait during which an edge may leave the display server's messages waiting in
+// its socket. The server answers each frame about a millisecond after it, and a wake then costs as
+// much as the frame on a machine that idles its processor meanwhile; read at the wait's end
+// instead, input still ends the saver within this time. Longer waits watch the socket throughout.
+// Signals are heard in every wait.
+constexpr int kUnwatchedWaitMs = 100;
+
 class FrameDriver {
  public:
   using ErrorHandler = std::function<void(const std::exception&)>;

@@ -29,12 +29,6 @@ using Clock = std::chrono::steady_clock;
 // How long the screen copies may take before the backdrops go black without them.
 constexpr auto kCaptureTimeout = std::chrono::seconds(3);
 
-// The longest frame wait during which the compositor's messages may wait in the socket. The
-// compositor answers each frame about a millisecond after it, and a wake then costs as much as
-// the frame on a machine that idles its processor meanwhile; read at the frame's end instead,
-// input still ends the saver within this time. Longer waits watch the socket throughout.
-constexpr int kUnwatchedWaitMs = 100;
-
 // The Linux input event codes of the buttons (linux/input-event-codes.h), as the saver numbers
 // them.
 int ButtonNumber(std::uint32_t code) {

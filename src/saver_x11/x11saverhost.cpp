@@ -198,10 +198,13 @@ class X11SaverHost final : public DesktopHost {
   void AwaitPresented() override { presenter_->AwaitRead(); }
   bool Wait(std::int32_t ms) override {
     const std::int64_t deadline = NowMs() + ms;
+    // A short wait sleeps through the server's word that it has read the frame, which would wake
+    // it a millisecond in; what came meanwhile is read at its end.
+    const bool watched = ms > kUnwatchedWaitMs;
     while (!Closing()) {
       const std::int64_t left = deadline - NowMs();
       if (left <= 0) return true;
-      Pump(static_cast<int>(std::min<std::int64_t>(left, 1000)));
+      Pump(static_cast<int>(std::min<std::int64_t>(left, 1000)), watched);
     }
     return false;
   }
@@ -225,9 +228,10 @@ class X11SaverHost final : public DesktopHost {
   // Makes the mode's window (none in a daemon's) and watches; false when there is nothing to draw
   // in (the host window does not exist).
   bool MakeWindows();
-  // Events waiting are handled, then the loop sleeps for at most `timeout_ms` until more come, a
-  // signal or the next deadline of its own; what came meanwhile is handled too.
-  void Pump(int timeout_ms);
+  // Events waiting are handled, then the loop sleeps for at most `timeout_ms` until more come
+  // (unless not `watched`: then the connection is read once the time is up), a signal or the next
+  // deadline of its own; what came meanwhile is handled too.
+  void Pump(int timeout_ms, bool watched = true);
   // The events waiting: those Xlib holds already, and with `read` those on the connection too.
   void HandleQueued(bool read);
   void Handle(XEvent& event);
@@ -409,7 +413,7 @@ int X11SaverHost::Run() {
   return exit_code_;
 }
 
-void X11SaverHost::Pump(int timeout_ms) {
+void X11SaverHost::Pump(int timeout_ms, bool watched) {
   pumped_ = true;
   // Requests made since the last flush go out (a frame's are sent by its put). Sending, Xlib also
   // reads what has come; those events, and any read along with a reply, are handled before the
@@ -425,12 +429,14 @@ void X11SaverHost::Pump(int timeout_ms) {
   for (std::int64_t at : {raise_at_, grab_at_}) {
     if (at) wait = std::min(wait, std::max<std::int64_t>(at - now, 0));
   }
-  pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0},
+  // Unwatched, the connection's end (an error or hang-up, always reported) still wakes the loop.
+  pollfd fds[2] = {{ConnectionNumber(display_), static_cast<short>(watched ? POLLIN : 0), 0},
                    {signals_ ? signals_->Fd() : -1, POLLIN, 0}};
   const int ready = poll(fds, 2, static_cast<int>(wait));
-  // Each descriptor is read only when it has something: a frame's wait costs a few calls.
+  // Each descriptor is read only when it has something (or the unwatched time is up): a frame's
+  // wait costs a few calls.
   if (ready > 0 && fds[1].revents && signals_->Arrived()) Close();
-  if (ready > 0 && fds[0].revents) HandleQueued(true);
+  if (ready > 0 ? fds[0].revents != 0 : ready == 0 && !watched) HandleQueued(true);
   RunDeadlines();
 }
 
