@@ -1,10 +1,12 @@
 // One frame's cost (draw and present, no wait) at a small and a 4K screen with icons flying: the
-// cost follows the icons, not the screen. Also counts heap allocations per frame.
+// cost follows the icons, not the screen. Also counts heap allocations per frame, and measures a
+// frame whose memory no cache holds, as the saver's frames meet it.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "desktop.h"
 #include "null_host.h"
@@ -44,9 +46,13 @@ TIcon BenchIcon(int seed) {
   return icon;
 }
 
-void BM_Frame(benchmark::State& state) {
+// The saver's frames come 60 ms apart, and on a busy machine the caches (and the address
+// translations) hold none of a frame's memory by then: with `cold`, each frame starts after a
+// sweep through more memory than any cache holds, in small pages.
+void RunFrames(benchmark::State& state, bool cold) {
   const int w = static_cast<int>(state.range(0));
   const int h = static_cast<int>(state.range(1));
+  std::vector<char> sweep(cold ? std::size_t{32} << 20 : 0, 1);
   NullHost host(w, h);
   SystemRandom random(42);
   ClockStub ticks;
@@ -67,6 +73,12 @@ void BM_Frame(benchmark::State& state) {
   long flying = 0;
   const long allocations_before = g_allocations.load();
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      for (std::size_t at = 0; at < sweep.size(); at += 64) ++sweep[at];
+      benchmark::DoNotOptimize(sweep.data());
+      state.ResumeTiming();
+    }
     bool done = true;
     window.AppIdle(done);
     for (int s = 1; s <= kSlotCount; ++s) flying += window.SlotIcon[s] >= 0;
@@ -77,7 +89,15 @@ void BM_Frame(benchmark::State& state) {
       static_cast<double>(g_allocations.load() - allocations_before) / frames;
 }
 
+void BM_Frame(benchmark::State& state) {
+  RunFrames(state, false);
+}
+void BM_FrameCold(benchmark::State& state) {
+  RunFrames(state, true);
+}
+
 BENCHMARK(BM_Frame)->Args({640, 480})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameCold)->Args({1920, 1080})->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hoverkin
