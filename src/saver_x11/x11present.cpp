@@ -245,35 +245,31 @@ void X11Presenter::DropTaken() {
   taken_ = kept_ = 0;
 }
 
-bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
-  Target& t = *target_;
-  Display* display = t.display;
+bool X11Presenter::NewTaken(int x, int y, int w, int h) {
   DropTaken();
   if (w <= 0 || h <= 0) return false;
-  // A server short of memory refuses the pixmap: the caller says so once. The copy is not waited
-  // for (it takes milliseconds): the server does it before what comes after it.
-  const Pixmap taken = NewPixmap(display, t.window, w, h, t.depth);
-  if (!taken) return false;
-  CopyScreen(display, taken, x, y, w, h);
-  XFlush(display);  // the server copies while the client goes on
-  taken_ = taken;
+  // A server short of memory refuses the pixmap: the caller says so once.
+  taken_ = NewPixmap(target_->display, target_->window, w, h, target_->depth);
+  taken_x_ = x;
+  taken_y_ = y;
   taken_w_ = w;
   taken_h_ = h;
+  return taken_ != 0;
+}
+
+bool X11Presenter::TakeScreen(int x, int y, int w, int h) {
+  if (!NewTaken(x, y, w, h)) return false;
+  // The copy is not waited for (it takes milliseconds): the server does it before what comes
+  // after it.
+  CopyScreen(target_->display, taken_, x, y, w, h);
+  XFlush(target_->display);  // the server copies while the client goes on
   return true;
 }
 
 bool X11Presenter::TakeScreenLater(int x, int y, int w, int h, const TRect& keep) {
   Target& t = *target_;
   Display* display = t.display;
-  DropTaken();
-  if (w <= 0 || h <= 0) return false;
-  const Pixmap taken = NewPixmap(display, t.window, w, h, t.depth);
-  if (!taken) return false;
-  taken_ = taken;
-  taken_w_ = w;
-  taken_h_ = h;
-  taken_x_ = x;
-  taken_y_ = y;
+  if (!NewTaken(x, y, w, h)) return false;
   keep_ = {std::max(keep.Left, 0), std::max(keep.Top, 0), std::min(keep.Right, w),
            std::min(keep.Bottom, h)};
   if (!keep_.Empty()) {

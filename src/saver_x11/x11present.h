@@ -78,13 +78,15 @@ class X11Presenter {
   explicit X11Presenter(std::unique_ptr<Target> target);
   // Lets the pixmaps of a screen taken go.
   void DropTaken();
+  // In place of any earlier one, the pixmap a w x h screen at (x, y) is taken into; false when
+  // there is none (an empty size, or the server had no room).
+  bool NewTaken(int x, int y, int w, int h);
   std::unique_ptr<Target> target_;
   bool shared_ = false;
   int unread_ = 0;           // puts whose end the server has not told yet
   unsigned long taken_ = 0;  // the pixmap TakeScreen filled, until FillFromTakenScreen
-  int taken_w_ = 0, taken_h_ = 0;
-  // TakeScreenLater's: where on the root, and the part kept in a pixmap of its own.
-  int taken_x_ = 0, taken_y_ = 0;
+  int taken_x_ = 0, taken_y_ = 0, taken_w_ = 0, taken_h_ = 0;  // where on the root
+  // TakeScreenLater's part kept in a pixmap of its own.
   unsigned long kept_ = 0;
   TRect keep_;
 };
