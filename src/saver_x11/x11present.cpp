@@ -10,6 +10,7 @@
 #include "rectunion.h"
 #include "x11errortrap.h"
 #include "x11pixelformat.h"
+#include "x11sendrequests.h"
 #include "x11shm.h"
 
 namespace hoverkin {
@@ -63,7 +64,8 @@ bool SuitsWindowOf(Display* display, const XWindowAttributes& attrs) {
 
 }  // namespace
 
-std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned long window) {
+std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned long window,
+                                                      bool mark_reads) {
   if (!display || !window) return nullptr;
   XWindowAttributes attrs{};
   if (!XGetWindowAttributes(display, window, &attrs) || !attrs.visual) return nullptr;
@@ -86,10 +88,18 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
   target->direct = direct;
   target->format = format;
   if (XShmQueryExtension(display)) target->completion = XShmGetEventBase(display) + ShmCompletion;
-  return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(target)));
+  auto presenter = std::unique_ptr<X11Presenter>(new X11Presenter(std::move(target)));
+  if (mark_reads && direct && presenter->target_->completion >= 0) {
+    presenter->mark_ = X11ReadMark::Create(display, window, attrs.depth);
+  }
+  return presenter;
 }
 
 X11Presenter::X11Presenter(std::unique_ptr<Target> target) : target_(std::move(target)) {}
+
+bool X11Presenter::AnswersFrames() const {
+  return !mark_ && target_->completion >= 0;
+}
 
 X11Presenter::~X11Presenter() {
   DropTaken();
@@ -111,6 +121,13 @@ bool X11Presenter::Completed(int event_type) {
 void X11Presenter::AwaitRead() {
   if (unread_ == 0) return;
   Display* display = target_->display;
+  if (mark_) {
+    // Set after the last put: every put before it has been read. Otherwise (frames back to back,
+    // a busy server) once the server has handled every request.
+    if (!mark_->Reached()) XSync(display, False);
+    unread_ = 0;
+    return;
+  }
   const int completion = target_->completion;
   XEvent event;
   while (unread_ > 0 && XCheckTypedEvent(display, completion, &event)) --unread_;
@@ -161,10 +178,15 @@ bool X11Presenter::Put(const TBitmap& frame, std::span<const TRect> rects) {
     shared_ = true;
     set_clip();
     // The server reads the frame buffer while it handles the request: the next frame may draw
-    // into it only after that. The server says when it is done, and AwaitRead (or the loop,
-    // through Completed) takes that word.
-    shared->Put(t.window, t.gc, box.Left, box.Top, box.Width(), box.Height(), true);
-    XFlush(t.display);
+    // into it only after that. The server marks when it is done (or says so, and AwaitRead or the
+    // loop, through Completed, takes that word).
+    shared->Put(t.window, t.gc, box.Left, box.Top, box.Width(), box.Height(), !mark_);
+    if (mark_) {
+      mark_->Arm();
+      SendRequests(t.display);  // no answer is due: nothing to read
+    } else {
+      XFlush(t.display);
+    }
     ++unread_;
     return true;
   }
@@ -407,8 +429,9 @@ void X11Presenter::PutWithLook(const TBitmap& frame, const BackdropLook& look, b
     XFreeGC(display, fill);
   }
   if (tile) XFreePixmap(display, tile);
-  // No word of the read is asked for: AwaitRead waits until the server has handled all of it, the
-  // look drawn too.
+  // No event tells of the read: AwaitRead waits until the server has handled all of it, the look
+  // drawn too (marked where the server shares pixmaps).
+  if (mark_) mark_->Arm();
   ++unread_;
   XFlush(display);
 }

@@ -12,6 +12,7 @@
 
 #include "backdrop.h"
 #include "bitmap.h"
+#include "x11readmark.h"
 
 typedef struct _XDisplay Display;
 struct _XImage;
@@ -20,8 +21,11 @@ namespace hoverkin {
 
 class X11Presenter {
  public:
-  // Null when there is no X display or window, or the window is not true colour.
-  static std::unique_ptr<X11Presenter> ForWindow(Display* display, unsigned long window);
+  // Null when there is no X display or window, or the window is not true colour. Frames' reads
+  // are marked in shared memory where the server shares pixmaps, unless `mark_reads` is false:
+  // then, as where it does not, the server tells of each in an event.
+  static std::unique_ptr<X11Presenter> ForWindow(Display* display, unsigned long window,
+                                                 bool mark_reads = true);
   ~X11Presenter();
   X11Presenter(const X11Presenter&) = delete;
   X11Presenter& operator=(const X11Presenter&) = delete;
@@ -61,12 +65,16 @@ class X11Presenter {
   // false when there was none or the server could not.
   bool FillFromTakenScreen(TBitmap& frame);
 
-  // Returns once the server has read every frame put so far. Usually at once: the server tells
-  // of each read as it ends, and that word has long arrived by the next frame.
+  // Returns once the server has read every frame put so far. Usually at once: the server marks
+  // each read in memory shared with the client (or, where it shares no pixmaps, tells of it in an
+  // event), and that word has long arrived by the next frame.
   void AwaitRead();
   // For the caller's event loop: true when an event of `event_type` is the server's word that it
   // has read a frame (taken note of here), false for any other event.
   bool Completed(int event_type);
+  // Whether each frame brings an event from the server (its word that it has read the frame):
+  // where frames are read without one, nothing comes on the connection unless something happened.
+  bool AnswersFrames() const;
 
   // Whether frames go up through shared memory (the last Put's way).
   bool SharedMemory() const { return shared_; }
@@ -82,6 +90,8 @@ class X11Presenter {
   // there is none (an empty size, or the server had no room).
   bool NewTaken(int x, int y, int w, int h);
   std::unique_ptr<Target> target_;
+  // Where the server shares pixmaps: how frames' reads are learnt without a message.
+  std::unique_ptr<X11ReadMark> mark_;
   bool shared_ = false;
   int unread_ = 0;           // puts whose end the server has not told yet
   unsigned long taken_ = 0;  // the pixmap TakeScreen filled, until FillFromTakenScreen

@@ -198,9 +198,11 @@ class X11SaverHost final : public DesktopHost {
   void AwaitPresented() override { presenter_->AwaitRead(); }
   bool Wait(std::int32_t ms) override {
     const std::int64_t deadline = NowMs() + ms;
-    // A short wait sleeps through the server's word that it has read the frame, which would wake
-    // it a millisecond in; what came meanwhile is read at its end.
-    const bool watched = ms > kUnwatchedWaitMs;
+    // Where the server tells of each frame's read in an event, a short wait sleeps through it (it
+    // would wake the saver a millisecond in) and reads what came meanwhile at its end. Otherwise
+    // the connection is quiet unless something happened: watched throughout, input is handled at
+    // once and a wait that ends with nothing come reads nothing.
+    const bool watched = !presenter_->AnswersFrames() || ms > kUnwatchedWaitMs;
     while (!Closing()) {
       const std::int64_t left = deadline - NowMs();
       if (left <= 0) return true;

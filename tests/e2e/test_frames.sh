@@ -52,3 +52,14 @@ for way in shm heap; do
   assert_eq "$want" "$(timeout 10 "$HK_PRESENT_PROBE" "$way" | paste -sd ' ')" \
     "the window's pixels after presenting by $way"
 done
+
+note "a frame is read before the next one is drawn"
+# Screen-sized frames, each overwritten in memory as soon as the presenter says it has been read:
+# the window shows every frame whole. On Xvfb the server marks its reads in shared memory (no
+# event per frame wakes the saver); a server that shares no pixmaps tells of each in an event.
+for way in read read-event; do
+  want="marked 0"
+  [ "$way" = read ] || want="event 0"
+  assert_eq "$want" "$(timeout 20 "$HK_PRESENT_PROBE" "$way" | paste -sd ' ')" \
+    "$way: how reads are learnt, and the pixels of later frames seen in earlier ones"
+done

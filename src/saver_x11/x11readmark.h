@@ -1,0 +1,38 @@
+// A word in memory shared with the X server that the server writes once it has handled every
+// request sent before it: the client learns that a frame has been read by looking at its own
+// memory, with no message from the server, no wake and no read of the connection.
+//
+// The server handles one connection's requests in order, so when the fill Arm asks for has landed
+// in the word, every earlier request (the put reading a frame) is done. The word lies in a 1x1
+// pixmap of the server's on a small segment of its own (MIT-SHM shared pixmaps).
+#pragma once
+
+#include <memory>
+
+typedef struct _XDisplay Display;
+
+namespace hoverkin {
+
+class X11ReadMark {
+ public:
+  // Null where the server shares no pixmaps (or not in the ZPixmap layout), or the segment or
+  // the pixmap is not to be had: the caller then asks for the server's word as an event. `drawable`
+  // names the screen; `depth` is one the screen has for pixmaps (a window's own).
+  static std::unique_ptr<X11ReadMark> Create(Display* display, unsigned long drawable, int depth);
+  ~X11ReadMark();
+  X11ReadMark(const X11ReadMark&) = delete;
+  X11ReadMark& operator=(const X11ReadMark&) = delete;
+
+  // Clears the word and queues the request that sets it, after every request queued so far. The
+  // caller sends it along with them.
+  void Arm();
+  // Whether the server has set the word since the last Arm: it has handled everything before.
+  bool Reached() const;
+
+ private:
+  struct Parts;
+  explicit X11ReadMark(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace hoverkin
