@@ -11,7 +11,12 @@
 #   CPU            processor time of the saver plus the X server over MEASURE seconds (default 10)
 #                  at 60 ms frames, against xscreensaver's spotlight (-delay 60000) drawing into a
 #                  full-screen window, also with the X server, by turns: CPU_ROUNDS rounds
-#                  (default 3), the median of the rounds' ratios; goal: 0.4 x spotlight or less
+#                  (default 3), the median of the rounds' ratios; goal: 0.4 x spotlight or less at
+#                  the same frame rate. The two do not run at quite the same rate (spotlight's
+#                  frame is its delay plus its drawing and two round trips), so each program's
+#                  frames a second are counted first, for FPS_SECONDS (default 3) before its
+#                  measurement, as the server sees them (bench/frame_counter), and the ratio is
+#                  also given per frame: processor time a frame against processor time a frame.
 # With a second build folder, that build's saver is measured alongside (e.g. a build of main).
 #   bench/present.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (SIZES="1920x1080" measures one size)
 set -euo pipefail
@@ -26,6 +31,7 @@ baseline=${2:-}
 runs=${RUNS:-7}
 measure=${MEASURE:-10}
 cpu_rounds=${CPU_ROUNDS:-3}
+fps_seconds=${FPS_SECONDS:-3}
 spotlight=/usr/libexec/xscreensaver/spotlight
 if [ ! -x "$spotlight" ]; then
   echo "needs $spotlight (Debian package xscreensaver-data-extra)" >&2
@@ -35,8 +41,9 @@ fi
 # shellcheck source=bench/x_display.sh
 source bench/x_display.sh
 x_programs "$build"
-cmake --build "$build" --target shm_peer >/dev/null
+cmake --build "$build" --target shm_peer frame_counter >/dev/null
 peer=$build/bench/shm_peer
+frame_counter=$build/bench/frame_counter
 savers=("$build/hoverkin")
 [ -z "$baseline" ] || savers+=("$baseline/hoverkin")
 
@@ -126,8 +133,8 @@ measure_size() {
   mkdir -p "$home"
   echo "grabDesktopImages: True" >"$home/.xscreensaver"
   local spot_totals=() round
-  local -a saver_totals cpu_ratios
-  for i in "${!savers[@]}"; do saver_totals[i]="" cpu_ratios[i]=""; done
+  local -a saver_totals cpu_ratios frame_ratios
+  for i in "${!savers[@]}"; do saver_totals[i]="" cpu_ratios[i]="" frame_ratios[i]=""; done
   for round in $(seq "$cpu_rounds"); do
     start_bg "$XPROBE" host 0 0 "$w" "$h"
     local host_pid=$PID host=""
@@ -138,35 +145,42 @@ measure_size() {
     HOME=$home PATH=/usr/libexec/xscreensaver:$PATH start_bg "$spotlight" -window-id "$host" \
       -delay 60000
     local spot_pid=$PID
-    sleep 3
-    local spot spot_total
+    sleep 1
+    local spot spot_total spot_fps
+    spot_fps=$("$frame_counter" "$host" "$fps_seconds")
+    sleep 1
     spot=$(cpu_of "$measure" "$spot_pid")
     stop_bg "$spot_pid"
     stop_bg "$host_pid"
     spot_total=$(awk -v s="$spot" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
     spot_totals+=("$spot_total")
-    printf '  CPU, round %d: spotlight %s%% + X server %s%% (%s wakes a second) = %s%% of a core\n' \
-      "$round" ${spot} "$spot_total"
+    printf '  CPU, round %d: spotlight %s%% + X server %s%% (%s wakes a second) = %s%% of a core, %s frames a second\n' \
+      "$round" ${spot} "$spot_total" "$spot_fps"
     for i in "${!savers[@]}"; do
       start_bg "${savers[i]}" /s
       "$XPROBE" await TDesktopWindow 100 100 000000 30 >/dev/null
+      local used total fps
+      fps=$("$frame_counter" "$("$XPROBE" class TDesktopWindow | head -n 1)" "$fps_seconds")
       sleep 1
-      local used total
       used=$(cpu_of "$measure" "$PID")
       stop_bg "$PID"
       total=$(awk -v s="$used" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
       saver_totals[i]+="$total "
       cpu_ratios[i]+="$(ratio "$total" "$spot_total") "
-      printf '  CPU, round %d: %s %s%% + X server %s%% (%s wakes a second) = %s%%\n' "$round" \
-        "${savers[i]}" ${used} "$total"
+      frame_ratios[i]+="$(awk -v a="$total" -v fa="$fps" -v b="$spot_total" -v fb="$spot_fps" \
+        'BEGIN { printf "%.2f", (b > 0 && fa > 0) ? (a / fa) / (b / fb) : 0 }') "
+      printf '  CPU, round %d: %s %s%% + X server %s%% (%s wakes a second) = %s%%, %s frames a second\n' \
+        "$round" "${savers[i]}" ${used} "$total" "$fps"
     done
   done
   printf '  CPU: spotlight with its X server, median %s%% of a core\n' \
     "$(printf '%s\n' "${spot_totals[@]}" | median)"
   for i in "${!savers[@]}"; do
-    printf '  CPU: %s with its X server, median %s%%; median of the rounds: %s x spotlight (goal: 0.4 or less; rounds: %s)\n' \
+    printf '  CPU: %s with its X server, median %s%%; median of the rounds: %s x spotlight (rounds: %s)\n' \
       "${savers[i]}" "$(printf '%s\n' ${saver_totals[i]} | median)" \
       "$(printf '%s\n' ${cpu_ratios[i]} | median)" "${cpu_ratios[i]% }"
+    printf '    a frame against a frame of spotlight, median of the rounds: %s (goal: 0.4 or less; rounds: %s)\n' \
+      "$(printf '%s\n' ${frame_ratios[i]} | median)" "${frame_ratios[i]% }"
   done
   x_display_stop
   X_STARTED_PIDS="" X_SERVER_PID="" X_WORK=""

@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config clang-format ccache  # build
   clang libclang-rt-14-dev                    # libFuzzer targets
   dpkg-dev zlib1g-dev                         # libpng's source, built for fuzz and Windows
-  qt6-base-dev libx11-dev libxext-dev libxss-dev libxrandr-dev libxcb1-dev libxfixes-dev libpng-dev
+  qt6-base-dev libx11-dev libxext-dev libxss-dev libxrandr-dev libxcb1-dev libxfixes-dev libxdamage-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick procps
   util-linux                                  # prlimit and setpriv: a server held short, a user dropped
