@@ -124,7 +124,12 @@ void X11Presenter::AwaitRead() {
   if (mark_) {
     // Set after the last put: every put before it has been read. Otherwise (frames back to back,
     // a busy server) once the server has handled every request.
-    if (!mark_->Reached()) XSync(display, False);
+    if (!mark_->Reached()) {
+      XSync(display, False);
+      // Handled and still not set: the server does not draw into the memory it shares (it keeps
+      // a copy of its own). Its word comes as an event from now on.
+      if (!mark_->Reached()) mark_.reset();
+    }
     unread_ = 0;
     return;
   }
