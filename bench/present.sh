@@ -160,6 +160,7 @@ measure_size() {
       start_bg "${savers[i]}" /s
       "$XPROBE" await TDesktopWindow 100 100 000000 30 >/dev/null
       local used total fps
+      sleep 1  # past the first picture and the frame buffer's fill, as spotlight past its start
       fps=$("$frame_counter" "$("$XPROBE" class TDesktopWindow | head -n 1)" "$fps_seconds")
       sleep 1
       used=$(cpu_of "$measure" "$PID")
