@@ -17,6 +17,9 @@
 #                  frames a second are counted first, for FPS_SECONDS (default 3) before its
 #                  measurement, as the server sees them (bench/frame_counter), and the ratio is
 #                  also given per frame: processor time a frame against processor time a frame.
+#                  Beside them, in each round, the floor of any program that shows a frame 16
+#                  times a second on this machine: bench/put_floor (one wake and one 32x32 put a
+#                  frame, nothing drawn), with the X server.
 # With a second build folder, that build's saver is measured alongside (e.g. a build of main).
 #   bench/present.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (SIZES="1920x1080" measures one size)
 set -euo pipefail
@@ -41,9 +44,10 @@ fi
 # shellcheck source=bench/x_display.sh
 source bench/x_display.sh
 x_programs "$build"
-cmake --build "$build" --target shm_peer frame_counter >/dev/null
+cmake --build "$build" --target shm_peer frame_counter put_floor >/dev/null
 peer=$build/bench/shm_peer
 frame_counter=$build/bench/frame_counter
+put_floor=$build/bench/put_floor
 savers=("$build/hoverkin")
 [ -z "$baseline" ] || savers+=("$baseline/hoverkin")
 
@@ -132,7 +136,7 @@ measure_size() {
   local home=$X_WORK/home
   mkdir -p "$home"
   echo "grabDesktopImages: True" >"$home/.xscreensaver"
-  local spot_totals=() round
+  local spot_totals=() floor_totals=() round
   local -a saver_totals cpu_ratios frame_ratios
   for i in "${!savers[@]}"; do saver_totals[i]="" cpu_ratios[i]="" frame_ratios[i]=""; done
   for round in $(seq "$cpu_rounds"); do
@@ -173,15 +177,31 @@ measure_size() {
       printf '  CPU, round %d: %s %s%% + X server %s%% (%s wakes a second) = %s%%, %s frames a second\n' \
         "$round" "${savers[i]}" ${used} "$total" "$fps"
     done
+    start_bg "$put_floor"
+    until [ -n "$("$XPROBE" class PutFloor | head -n 1)" ]; do sleep 0.05; done
+    sleep 2
+    local floor floor_total
+    floor=$(cpu_of "$measure" "$PID")
+    stop_bg "$PID"
+    floor_total=$(awk -v s="$floor" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
+    floor_totals+=("$floor_total")
+    printf '  CPU, round %d: put_floor %s%% + X server %s%% (%s wakes a second) = %s%%\n' \
+      "$round" ${floor} "$floor_total"
   done
-  printf '  CPU: spotlight with its X server, median %s%% of a core\n' \
-    "$(printf '%s\n' "${spot_totals[@]}" | median)"
+  local spot_median floor_median
+  spot_median=$(printf '%s\n' "${spot_totals[@]}" | median)
+  floor_median=$(printf '%s\n' "${floor_totals[@]}" | median)
+  printf '  CPU: spotlight with its X server, median %s%% of a core\n' "$spot_median"
+  printf '  CPU: the floor, put_floor with its X server, median %s%% of a core: %s x spotlight\n' \
+    "$floor_median" "$(ratio "$floor_median" "$spot_median")"
   for i in "${!savers[@]}"; do
     printf '  CPU: %s with its X server, median %s%%; median of the rounds: %s x spotlight (rounds: %s)\n' \
       "${savers[i]}" "$(printf '%s\n' ${saver_totals[i]} | median)" \
       "$(printf '%s\n' ${cpu_ratios[i]} | median)" "${cpu_ratios[i]% }"
     printf '    a frame against a frame of spotlight, median of the rounds: %s (goal: 0.4 or less; rounds: %s)\n' \
       "$(printf '%s\n' ${frame_ratios[i]} | median)" "${frame_ratios[i]% }"
+    printf '    against the floor: %s x put_floor (medians)\n' \
+      "$(ratio "$(printf '%s\n' ${saver_totals[i]} | median)" "$floor_median")"
   done
   x_display_stop
   X_STARTED_PIDS="" X_SERVER_PID="" X_WORK=""

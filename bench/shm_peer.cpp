@@ -3,13 +3,11 @@
 // until the picture is in), then stays until a signal ends it. What bench/present.sh measures the
 // saver's first picture against.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "shm_image.h"
 
 int main() {
   Display* display = XOpenDisplay(nullptr);
@@ -22,16 +20,8 @@ int main() {
   const auto depth = static_cast<unsigned>(DefaultDepth(display, screen));
 
   XShmSegmentInfo info{};
-  XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &info, w, h);
+  XImage* image = NewSharedImage(display, visual, depth, w, h, info);
   if (!image) return 2;
-  info.shmid =
-      shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * h, IPC_CREAT | 0600);
-  if (info.shmid < 0) return 2;
-  info.shmaddr = image->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
-  info.readOnly = False;
-  if (!XShmAttach(display, &info)) return 2;
-  XSync(display, False);
-  shmctl(info.shmid, IPC_RMID, nullptr);
   if (!XShmGetImage(display, root, image, 0, 0, AllPlanes)) return 2;
 
   XSetWindowAttributes attrs{};
