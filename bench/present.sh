@@ -51,15 +51,16 @@ put_floor=$build/bench/put_floor
 savers=("$build/hoverkin")
 [ -z "$baseline" ] || savers+=("$baseline/hoverkin")
 
-# cpu_of SECONDS PID: % of one core used by PID and by the X server meanwhile, and PID's wakes a
-# second
+# cpu_of SECONDS PID: % of one core used by PID and by the X server meanwhile, PID's wakes a
+# second, and the two's sum (the last word)
 cpu_of() {
   local p0 x0 p1 x1 w0 w1
   p0=$(cpu_ns "$2") x0=$(cpu_ns "$X_SERVER_PID") w0=$(sleeps "$2")
   sleep "$1"
   p1=$(cpu_ns "$2") x1=$(cpu_ns "$X_SERVER_PID") w1=$(sleeps "$2")
-  awk -v a=$((p1 - p0)) -v b=$((x1 - x0)) -v w=$((w1 - w0)) -v s="$1" \
-    'BEGIN { printf "%.3f %.3f %.1f", 100 * a / 1e9 / s, 100 * b / 1e9 / s, w / s }'
+  awk -v a=$((p1 - p0)) -v b=$((x1 - x0)) -v w=$((w1 - w0)) -v s="$1" 'BEGIN {
+    printf "%.3f %.3f %.1f %.3f", 100 * a / 1e9 / s, 100 * b / 1e9 / s, w / s, 100 * (a + b) / 1e9 / s
+  }'
 }
 
 measure_size() {
@@ -156,10 +157,10 @@ measure_size() {
     spot=$(cpu_of "$measure" "$spot_pid")
     stop_bg "$spot_pid"
     stop_bg "$host_pid"
-    spot_total=$(awk -v s="$spot" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
+    spot_total=${spot##* }
     spot_totals+=("$spot_total")
     printf '  CPU, round %d: spotlight %s%% + X server %s%% (%s wakes a second) = %s%% of a core, %s frames a second\n' \
-      "$round" ${spot} "$spot_total" "$spot_fps"
+      "$round" ${spot} "$spot_fps"
     for i in "${!savers[@]}"; do
       start_bg "${savers[i]}" /s
       "$XPROBE" await TDesktopWindow 100 100 000000 30 >/dev/null
@@ -169,13 +170,13 @@ measure_size() {
       sleep 1
       used=$(cpu_of "$measure" "$PID")
       stop_bg "$PID"
-      total=$(awk -v s="$used" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
+      total=${used##* }
       saver_totals[i]+="$total "
       cpu_ratios[i]+="$(ratio "$total" "$spot_total") "
       frame_ratios[i]+="$(awk -v a="$total" -v fa="$fps" -v b="$spot_total" -v fb="$spot_fps" \
         'BEGIN { printf "%.2f", (b > 0 && fa > 0) ? (a / fa) / (b / fb) : 0 }') "
       printf '  CPU, round %d: %s %s%% + X server %s%% (%s wakes a second) = %s%%, %s frames a second\n' \
-        "$round" "${savers[i]}" ${used} "$total" "$fps"
+        "$round" "${savers[i]}" ${used} "$fps"
     done
     start_bg "$put_floor"
     until [ -n "$("$XPROBE" class PutFloor | head -n 1)" ]; do sleep 0.05; done
@@ -183,10 +184,10 @@ measure_size() {
     local floor floor_total
     floor=$(cpu_of "$measure" "$PID")
     stop_bg "$PID"
-    floor_total=$(awk -v s="$floor" 'BEGIN { split(s, v, " "); print v[1] + v[2] }')
+    floor_total=${floor##* }
     floor_totals+=("$floor_total")
     printf '  CPU, round %d: put_floor %s%% + X server %s%% (%s wakes a second) = %s%%\n' \
-      "$round" ${floor} "$floor_total"
+      "$round" ${floor}
   done
   local spot_median floor_median
   spot_median=$(printf '%s\n' "${spot_totals[@]}" | median)

@@ -90,7 +90,8 @@ std::unique_ptr<X11Presenter> X11Presenter::ForWindow(Display* display, unsigned
   if (XShmQueryExtension(display)) target->completion = XShmGetEventBase(display) + ShmCompletion;
   auto presenter = std::unique_ptr<X11Presenter>(new X11Presenter(std::move(target)));
   if (mark_reads && direct && presenter->target_->completion >= 0) {
-    presenter->mark_ = X11ReadMark::Create(display, window, attrs.depth);
+    presenter->mark_ =
+        X11ReadMark::Create(display, window, XVisualIDFromVisual(attrs.visual), attrs.depth);
   }
   return presenter;
 }

@@ -2,41 +2,28 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <atomic>
-#include <cstdint>
 
-#include "x11errortrap.h"
+#include "x11shm.h"
 
 namespace hoverkin {
 
 struct X11ReadMark::Parts {
-  Display* display = nullptr;
-  XShmSegmentInfo segment{};
+  std::unique_ptr<X11SharedPixels> pixel;  // one pixel's segment
   Pixmap pixmap = 0;
   GC gc = nullptr;
-  // The pixmap's one pixel: at most 32 bits at the segment's start.
-  std::uint32_t* word = nullptr;
-  bool attached = false;
 
   ~Parts() {
+    Display* display = pixel->display();
     if (gc) XFreeGC(display, gc);
     if (pixmap) XFreePixmap(display, pixmap);
-    if (attached) {
-      // The server lets the segment go once it has handled the detach: waited for, so no request
-      // of the server writes into memory this process no longer maps.
-      X11ErrorTrap trap(display);
-      XShmDetach(display, &segment);
-      trap.Sync();
-    }
-    if (segment.shmaddr && segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+    // Then the segment, detached once the server has handled the rest.
   }
 };
 
 std::unique_ptr<X11ReadMark> X11ReadMark::Create(Display* display, unsigned long drawable,
-                                                 int depth) {
+                                                 unsigned long visual_id, int depth) {
   int major = 0, minor = 0;
   Bool pixmaps = False;
   if (!display || !drawable || !XShmQueryVersion(display, &major, &minor, &pixmaps) || !pixmaps ||
@@ -44,30 +31,10 @@ std::unique_ptr<X11ReadMark> X11ReadMark::Create(Display* display, unsigned long
     return nullptr;
   }
   auto parts = std::make_unique<Parts>();
-  parts->display = display;
-  // One page: the pixel, rounded up to what the kernel hands out anyway.
-  parts->segment.shmid = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
-  if (parts->segment.shmid < 0) return nullptr;
-  parts->segment.shmaddr = static_cast<char*>(shmat(parts->segment.shmid, nullptr, 0));
-  if (parts->segment.shmaddr == reinterpret_cast<char*>(-1)) {
-    shmctl(parts->segment.shmid, IPC_RMID, nullptr);
-    return nullptr;
-  }
-  parts->segment.readOnly = False;
-  parts->word = reinterpret_cast<std::uint32_t*>(parts->segment.shmaddr);
-  {
-    // A server that shares no memory with this client (another machine's) refuses the attach.
-    X11ErrorTrap trap(display, {BadAccess, BadAlloc, BadValue, BadMatch, BadImplementation});
-    parts->attached = XShmAttach(display, &parts->segment) != 0;
-    if (parts->attached) {
-      parts->pixmap = XShmCreatePixmap(display, drawable, parts->segment.shmaddr, &parts->segment,
-                                       1, 1, static_cast<unsigned>(depth));
-    }
-    if (trap.Sync()) parts->pixmap = 0;  // refused: an error names the attach or the pixmap
-  }
-  // Both sides are attached now (or never will be): the segment goes with its last user.
-  shmctl(parts->segment.shmid, IPC_RMID, nullptr);
-  if (!parts->attached || !parts->pixmap) return nullptr;
+  parts->pixel = X11SharedPixels::Create(display, visual_id, depth, 1, 1);
+  if (!parts->pixel) return nullptr;
+  parts->pixmap = parts->pixel->NewPixmap(drawable);
+  if (!parts->pixmap) return nullptr;
   XGCValues values{};
   values.foreground = ~0UL;  // every plane of the pixel set: the word is never 0 once written
   values.graphics_exposures = False;
@@ -81,13 +48,13 @@ X11ReadMark::~X11ReadMark() = default;
 
 void X11ReadMark::Arm() {
   // Cleared before the request goes out (the send is a system call: the store is seen first).
-  std::atomic_ref<std::uint32_t>(*parts_->word).store(0, std::memory_order_relaxed);
-  XFillRectangle(parts_->display, parts_->pixmap, parts_->gc, 0, 0, 1, 1);
+  std::atomic_ref<Pixel>(*parts_->pixel->Pixels()).store(0, std::memory_order_relaxed);
+  XFillRectangle(parts_->pixel->display(), parts_->pixmap, parts_->gc, 0, 0, 1, 1);
 }
 
 bool X11ReadMark::Reached() const {
   // Acquire: what the caller writes next (the frame) is not written before the mark is seen.
-  return std::atomic_ref<std::uint32_t>(*parts_->word).load(std::memory_order_acquire) != 0;
+  return std::atomic_ref<Pixel>(*parts_->pixel->Pixels()).load(std::memory_order_acquire) != 0;
 }
 
 }  // namespace hoverkin

@@ -3,8 +3,8 @@
 // memory, with no message from the server, no wake and no read of the connection.
 //
 // The server handles one connection's requests in order, so when the fill Arm asks for has landed
-// in the word, every earlier request (the put reading a frame) is done. The word lies in a 1x1
-// pixmap of the server's on a small segment of its own (MIT-SHM shared pixmaps).
+// in the word, every earlier request (the put reading a frame) is done. The word is the one pixel
+// of a 1x1 segment shared with the server, seen by it as a pixmap (MIT-SHM shared pixmaps).
 #pragma once
 
 #include <memory>
@@ -17,8 +17,10 @@ class X11ReadMark {
  public:
   // Null where the server shares no pixmaps (or not in the ZPixmap layout), or the segment or
   // the pixmap is not to be had: the caller then asks for the server's word as an event. `drawable`
-  // names the screen; `depth` is one the screen has for pixmaps (a window's own).
-  static std::unique_ptr<X11ReadMark> Create(Display* display, unsigned long drawable, int depth);
+  // names the screen; the pixel is in the layout of a window of that visual and depth, one a
+  // shared frame buffer has (32 bits).
+  static std::unique_ptr<X11ReadMark> Create(Display* display, unsigned long drawable,
+                                             unsigned long visual_id, int depth);
   ~X11ReadMark();
   X11ReadMark(const X11ReadMark&) = delete;
   X11ReadMark& operator=(const X11ReadMark&) = delete;

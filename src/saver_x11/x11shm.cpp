@@ -158,6 +158,14 @@ bool X11SharedPixels::GetInRows(unsigned long drawable, int rows) {
   return !trap.Sync() && ok;
 }
 
+unsigned long X11SharedPixels::NewPixmap(unsigned long drawable) {
+  X11ErrorTrap trap(display_, {BadAlloc, BadValue, BadMatch, BadImplementation});
+  const Pixmap pixmap = XShmCreatePixmap(
+      display_, drawable, image_->data, info_.get(), static_cast<unsigned>(image_->width),
+      static_cast<unsigned>(image_->height), static_cast<unsigned>(image_->depth));
+  return trap.Sync() ? 0 : pixmap;
+}
+
 void X11SharedPixels::Put(unsigned long drawable, GC gc, int x, int y, int w, int h, bool notify) {
   XShmPutImage(display_, drawable, gc, image_, x, y, x, y, static_cast<unsigned>(w),
                static_cast<unsigned>(h), notify ? True : False);

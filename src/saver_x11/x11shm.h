@@ -55,6 +55,9 @@ class X11SharedPixels final : public PixelStore {
   // before the pixels change. With `notify`, the server sends a ShmCompletion event once it has
   // read them.
   void Put(unsigned long drawable, _XGC* gc, int x, int y, int w, int h, bool notify = false);
+  // A pixmap of the server's whose pixels are the segment's (the server draws into them in place,
+  // where it shares pixmaps at all), on the screen of `drawable`; 0 when the server refuses.
+  unsigned long NewPixmap(unsigned long drawable);
 
  private:
   struct Segment;
