@@ -17,9 +17,13 @@
 #                  frames a second are counted first, for FPS_SECONDS (default 3) before its
 #                  measurement, as the server sees them (bench/frame_counter), and the ratio is
 #                  also given per frame: processor time a frame against processor time a frame.
-#                  Beside them, in each round, the floor of any program that shows a frame 16
-#                  times a second on this machine: bench/put_floor (one wake and one 32x32 put a
-#                  frame, nothing drawn), with the X server.
+#                  Beside them, in each round, with the X server: the floor of any program that
+#                  shows a frame 16 times a second on this machine (bench/put_floor: one wake
+#                  and one 32x32 put a frame, nothing drawn), and two ways of putting up ten
+#                  moving 36x36 boxes a frame: as one unit, the plain way (put_floor --icons:
+#                  written into a screen-sized frame buffer, one clipped XShmPutImage), and as
+#                  ten puts from a small image of their own (--patches: no screen-sized rows
+#                  touched, but other clients may see a frame part put up).
 # With a second build folder, that build's saver is measured alongside (e.g. a build of main).
 #   bench/present.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (SIZES="1920x1080" measures one size)
 set -euo pipefail
@@ -61,6 +65,15 @@ cpu_of() {
   awk -v a=$((p1 - p0)) -v b=$((x1 - x0)) -v w=$((w1 - w0)) -v s="$1" 'BEGIN {
     printf "%.3f %.3f %.1f %.3f", 100 * a / 1e9 / s, 100 * b / 1e9 / s, w / s, 100 * (a + b) / 1e9 / s
   }'
+}
+
+# floor_cpu [MODE]: cpu_of a put_floor run, once its window is up and its frames steady
+floor_cpu() {
+  start_bg "$put_floor" "$@"
+  until [ -n "$("$XPROBE" class PutFloor | head -n 1)" ]; do sleep 0.05; done
+  sleep 2
+  cpu_of "$measure" "$PID"
+  stop_bg "$PID"
 }
 
 measure_size() {
@@ -137,7 +150,11 @@ measure_size() {
   local home=$X_WORK/home
   mkdir -p "$home"
   echo "grabDesktopImages: True" >"$home/.xscreensaver"
-  local spot_totals=() floor_totals=() round
+  local spot_totals=() round
+  # The put_floor peers (bench/put_floor.cpp): each mode's totals, a string of numbers a mode.
+  local -a peer_modes=("" --icons --patches) peer_totals=("" "" "")
+  local -a peer_names=("the floor" "ten boxes as one unit, the plain way"
+    "ten boxes as ten puts, not one unit")
   local -a saver_totals cpu_ratios frame_ratios
   for i in "${!savers[@]}"; do saver_totals[i]="" cpu_ratios[i]="" frame_ratios[i]=""; done
   for round in $(seq "$cpu_rounds"); do
@@ -178,31 +195,35 @@ measure_size() {
       printf '  CPU, round %d: %s %s%% + X server %s%% (%s wakes a second) = %s%%, %s frames a second\n' \
         "$round" "${savers[i]}" ${used} "$fps"
     done
-    start_bg "$put_floor"
-    until [ -n "$("$XPROBE" class PutFloor | head -n 1)" ]; do sleep 0.05; done
-    sleep 2
-    local floor floor_total
-    floor=$(cpu_of "$measure" "$PID")
-    stop_bg "$PID"
-    floor_total=${floor##* }
-    floor_totals+=("$floor_total")
-    printf '  CPU, round %d: put_floor %s%% + X server %s%% (%s wakes a second) = %s%%\n' \
-      "$round" ${floor}
+    local mode used
+    for mode in "${!peer_modes[@]}"; do
+      # shellcheck disable=SC2086  # the plain floor has no switch
+      used=$(floor_cpu ${peer_modes[mode]})
+      peer_totals[mode]+="${used##* } "
+      printf '  CPU, round %d: put_floor%s %s%% + X server %s%% (%s wakes a second) = %s%%\n' \
+        "$round" "${peer_modes[mode]:+ ${peer_modes[mode]}}" ${used}
+    done
   done
-  local spot_median floor_median
+  local spot_median mode
+  local -a peer_medians
   spot_median=$(printf '%s\n' "${spot_totals[@]}" | median)
-  floor_median=$(printf '%s\n' "${floor_totals[@]}" | median)
   printf '  CPU: spotlight with its X server, median %s%% of a core\n' "$spot_median"
-  printf '  CPU: the floor, put_floor with its X server, median %s%% of a core: %s x spotlight\n' \
-    "$floor_median" "$(ratio "$floor_median" "$spot_median")"
+  for mode in "${!peer_modes[@]}"; do
+    peer_medians[mode]=$(printf '%s\n' ${peer_totals[mode]} | median)
+    printf '  CPU: %s, put_floor%s with its X server, median %s%% of a core: %s x spotlight\n' \
+      "${peer_names[mode]}" "${peer_modes[mode]:+ ${peer_modes[mode]}}" "${peer_medians[mode]}" \
+      "$(ratio "${peer_medians[mode]}" "$spot_median")"
+  done
   for i in "${!savers[@]}"; do
     printf '  CPU: %s with its X server, median %s%%; median of the rounds: %s x spotlight (rounds: %s)\n' \
       "${savers[i]}" "$(printf '%s\n' ${saver_totals[i]} | median)" \
       "$(printf '%s\n' ${cpu_ratios[i]} | median)" "${cpu_ratios[i]% }"
     printf '    a frame against a frame of spotlight, median of the rounds: %s (goal: 0.4 or less; rounds: %s)\n' \
       "$(printf '%s\n' ${frame_ratios[i]} | median)" "${frame_ratios[i]% }"
-    printf '    against the floor: %s x put_floor (medians)\n' \
-      "$(ratio "$(printf '%s\n' ${saver_totals[i]} | median)" "$floor_median")"
+    for mode in "${!peer_modes[@]}"; do
+      printf '    against put_floor%s: %s (medians)\n' "${peer_modes[mode]:+ ${peer_modes[mode]}}" \
+        "$(ratio "$(printf '%s\n' ${saver_totals[i]} | median)" "${peer_medians[mode]}")"
+    done
   done
   x_display_stop
   X_STARTED_PIDS="" X_SERVER_PID="" X_WORK=""
