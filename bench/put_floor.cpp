@@ -1,18 +1,26 @@
 // put_floor: the floor of a saver's steady frames on X: a full-screen window of its own (class
-// PutFloor) that wakes every 60 ms and does nothing else but put pixels from a screen-sized frame
-// buffer in shared memory and flush: no events read, no wait for the server's reads. What
-// bench/present.sh sets the saver's processor time beside, to tell what the saver's own work
-// costs from what the machine makes any such program pay. It runs until a signal ends it.
-//   put_floor          one 32x32 rectangle a frame, its pixels never written: the floor of any
-//                      program that shows a frame 16 times a second
-//   put_floor --icons  the floor of a frame of ten moving icons that goes up as one unit: ten
-//                      36x36 boxes (an icon's old and new place) move and bounce, each frame
-//                      writes their pixels into the frame buffer and puts them with one
-//                      XShmPutImage clipped to them; nothing is read, restored or drawn
+// PutFloor) that wakes every 60 ms and does nothing else but put pixels from shared memory and
+// flush: no events read, no wait for the server's reads. What bench/present.sh sets the saver's
+// processor time beside, to tell what the saver's own work costs from what the machine makes any
+// such program pay. It runs until a signal ends it.
+//   put_floor            one 32x32 rectangle a frame from a screen-sized frame buffer, its
+//                        pixels never written: the floor of any program that shows a frame 16
+//                        times a second
+//   put_floor --icons    ten 36x36 boxes (an icon's old and new place) move and bounce; each
+//                        frame copies their pixels from a screen-sized backdrop (changed a
+//                        little each frame) into the same place of the frame buffer and puts
+//                        them as one unit: one XShmPutImage of their bounding box clipped to
+//                        them. A saver's frame without the drawing of its icons.
+//   put_floor --patches  the same boxes copied into a small image of their own, one under
+//                        another, and put with one XShmPutImage each: no row of the
+//                        screen-sized frame buffer is touched, but the frame goes up in ten
+//                        parts, which other clients may see one at a time.
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "shm_image.h"
@@ -20,6 +28,7 @@
 namespace {
 
 constexpr int kBoxes = 10, kBox = 36;
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
 struct Box {
   int x, y, dx, dy, top, bottom;  // each box keeps to a band of rows of its own
@@ -34,35 +43,43 @@ void MoveBoxes(Box (&boxes)[kBoxes], int w) {
   }
 }
 
-void FillBlock(XImage* image, int x, int y, unsigned colour) {
-  for (int row = y; row < y + kBox; ++row) {
-    auto* pixels =
-        reinterpret_cast<unsigned*>(image->data + static_cast<long>(row) * image->bytes_per_line);
-    std::fill(pixels + x, pixels + x + kBox, colour);
+// Copies the box at (x, y) of the backdrop, each pixel changed by `colour`, to (to_x, to_y) of
+// `image`.
+void CopyBox(XImage* image, int to_x, int to_y, const unsigned* backdrop, int w, int x, int y,
+             unsigned colour) {
+  for (int row = 0; row < kBox; ++row) {
+    auto* to = reinterpret_cast<unsigned*>(image->data +
+                                           static_cast<long>(to_y + row) * image->bytes_per_line) +
+               to_x;
+    const unsigned* from = backdrop + static_cast<long>(y + row) * w + x;
+    for (int i = 0; i < kBox; ++i) to[i] = from[i] ^ colour;
   }
 }
 
-// The boxes' pixels written in place, a new colour each frame, then one put clipped to them.
 // Every box lies in rows of its own, top to bottom: the clip is banded as the server keeps it.
-void PutInPlace(Display* display, Window window, GC gc, XImage* frame, const Box (&boxes)[kBoxes],
-                unsigned colour) {
+void PutInPlace(Display* display, Window window, GC gc, XImage* frame, const unsigned* backdrop,
+                const Box (&boxes)[kBoxes], unsigned colour) {
   XRectangle clip[kBoxes];
+  int left = frame->width, right = 0;
   for (int i = 0; i < kBoxes; ++i) {
-    FillBlock(frame, boxes[i].x, boxes[i].y, colour);
-    clip[i] = {static_cast<short>(boxes[i].x), static_cast<short>(boxes[i].y), kBox, kBox};
+    const Box& b = boxes[i];
+    CopyBox(frame, b.x, b.y, backdrop, frame->width, b.x, b.y, colour);
+    clip[i] = {static_cast<short>(b.x), static_cast<short>(b.y), kBox, kBox};
+    left = std::min(left, b.x);
+    right = std::max(right, b.x + kBox);
   }
+  const int top = boxes[0].y, bottom = boxes[kBoxes - 1].y + kBox;
   XSetClipRectangles(display, gc, 0, 0, clip, kBoxes, YXBanded);
-  XShmPutImage(display, window, gc, frame, 0, 0, 0, 0, static_cast<unsigned>(frame->width),
-               static_cast<unsigned>(frame->height), False);
+  XShmPutImage(display, window, gc, frame, left, top, left, top,
+               static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), False);
 }
 
-// The boxes' pixels written one under another into `patches`, each put on its own.
-void PutPatches(Display* display, Window window, GC gc, XImage* patches, const Box (&boxes)[kBoxes],
-                unsigned colour) {
+void PutPatches(Display* display, Window window, GC gc, XImage* patches, const unsigned* backdrop,
+                int w, const Box (&boxes)[kBoxes], unsigned colour) {
   for (int i = 0; i < kBoxes; ++i) {
-    FillBlock(patches, 0, i * kBox, colour);
-    XShmPutImage(display, window, gc, patches, 0, i * kBox, boxes[i].x, boxes[i].y, kBox, kBox,
-                 False);
+    const Box& b = boxes[i];
+    CopyBox(patches, 0, i * kBox, backdrop, w, b.x, b.y, colour);
+    XShmPutImage(display, window, gc, patches, 0, i * kBox, b.x, b.y, kBox, kBox, False);
   }
 }
 
@@ -94,6 +111,23 @@ int main(int argc, char** argv) {
                                  static_cast<unsigned>(w), static_cast<unsigned>(h), info);
   if (!image) return 2;
   GC gc = XCreateGC(display, window, 0, nullptr);
+  // Every page of the frame buffer in use on both sides before the first frame, as a saver's is
+  // once its first picture is up: no frame pays a page's first use.
+  std::memset(image->data, 0, static_cast<std::size_t>(image->bytes_per_line) * image->height);
+  XShmPutImage(display, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(w),
+               static_cast<unsigned>(h), False);
+  XSync(display, False);
+
+  // The backdrop in 2 MiB pages where the system has them, as a saver keeps its own.
+  const std::size_t backdrop_bytes =
+      (static_cast<std::size_t>(w) * h * sizeof(unsigned) + kLargePage - 1) / kLargePage *
+      kLargePage;
+  auto* backdrop = static_cast<unsigned*>(std::aligned_alloc(kLargePage, backdrop_bytes));
+  if (!backdrop) return 2;
+  madvise(backdrop, backdrop_bytes, MADV_HUGEPAGE);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
+    backdrop[i] = static_cast<unsigned>(i * 2654435761u);
+  }
 
   // Ten boxes spread over the screen, moving a few pixels a frame as icons do.
   Box boxes[kBoxes];
@@ -115,8 +149,8 @@ int main(int argc, char** argv) {
     if (in_place || patches) {
       MoveBoxes(boxes, w);
       ++colour;
-      if (in_place) PutInPlace(display, window, gc, image, boxes, colour);
-      if (patches) PutPatches(display, window, gc, patch_image, boxes, colour);
+      if (in_place) PutInPlace(display, window, gc, image, backdrop, boxes, colour);
+      if (patches) PutPatches(display, window, gc, patch_image, backdrop, w, boxes, colour);
     } else {
       XShmPutImage(display, window, gc, image, x, 32, x, 32, 32, 32, False);
     }

@@ -1,11 +1,14 @@
 // The frame loop: restore, move and draw the slots, present, wait out Speed, count the frame.
 //
 // The picture is the one a whole-buffer restore and a whole-buffer present per frame would give,
-// but a frame touches only what changed: the rectangles drawn last frame are restored from the
-// backdrop and presented together with this frame's icons. Where the host hands a buffer drawn
-// several frames ago, the icons of that frame are the ones restored.
+// but a frame touches only what changed: the rectangles drawn last frame are restored to the
+// backdrop (kept from under them as they were drawn) and presented together with this frame's
+// icons. Where the host hands a buffer drawn several frames ago, the icons of that frame are the
+// ones restored.
 #include <algorithm>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "desktop.h"
 
@@ -42,6 +45,24 @@ void Prefetch(const TBitmap& b, TRect r) {
       __builtin_prefetch(row + x, kForWriting);
     }
     if (r.Left < r.Right) __builtin_prefetch(row + r.Right - 1, kForWriting);
+  }
+}
+
+// The pixels of `b` in each of `rects` (within it), rectangle after rectangle, row after row,
+// into `out`; and back.
+void TakeUnder(const TBitmap& b, std::span<const TRect> rects, std::vector<Pixel>& out) {
+  out.clear();
+  for (const TRect& r : rects) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+      out.insert(out.end(), b.Row(y) + r.Left, b.Row(y) + r.Right);
+  }
+}
+
+void PutUnder(TBitmap& b, std::span<const TRect> rects, const std::vector<Pixel>& under) {
+  const Pixel* from = under.data();
+  for (const TRect& r : rects) {
+    const auto n = static_cast<std::size_t>(r.Width());
+    for (int y = r.Top; y < r.Bottom; ++y, from += n) std::copy_n(from, n, b.Row(y) + r.Left);
   }
 }
 
@@ -99,8 +120,17 @@ void TDesktopWindow::DrawFrame() {
   const DrawnFrame* in_buffer = backdrop_but_icons(age);
   const DrawnFrame* shown = backdrop_but_icons(1);
 
+  // The backdrop under that frame's icons as it kept it: a few packed rows instead of the
+  // backdrop's own, each on a line of its own that the frame's wait has let go cold.
+  const bool restore_under = in_buffer && in_buffer->under_kept;
   if (in_buffer) {
-    for (const TRect& r : in_buffer->icons) Prefetch<0>(*back, r);
+    for (const TRect& r : in_buffer->icons) {
+      if (restore_under) {
+        Prefetch<1>(*work, r);
+      } else {
+        Prefetch<0>(*back, r);
+      }
+    }
   }
   if (icons) {
     for (int s = 1; s <= kSlotCount; ++s) {
@@ -110,7 +140,9 @@ void TDesktopWindow::DrawFrame() {
 
   bool present_whole = whole;
   if (restore) {
-    if (in_buffer) {
+    if (restore_under) {
+      PutUnder(*work, in_buffer->icons, in_buffer->under);
+    } else if (in_buffer) {
       for (const TRect& r : in_buffer->icons) CopyRect(*work, *back, r);
     } else if (same_size) {
       // The whole buffer, the way of its store (as the backdrop was written into it).
@@ -129,11 +161,12 @@ void TDesktopWindow::DrawFrame() {
   }
   // Trails (or nothing to restore from) leave the buffer as it is.
 
+  const auto drawn_slot = [&](int s) {
+    return icons && SlotIcon[s] >= 0 && SlotIcon[s] < icons->Count();
+  };
   const std::size_t first_icon = dirty_.size();
   for (int s = 1; s <= kSlotCount; ++s) {
-    if (SlotIcon[s] < 0 || !icons) continue;
-    if (SlotIcon[s] >= icons->Count()) continue;
-    icons->Draw(*work, SlotX[s] * scale_, SlotY[s] * scale_, SlotIcon[s]);
+    if (!drawn_slot(s)) continue;
     const TRect r = Intersect(IconRect(*icons, s), Bounds(*work));
     if (!r.Empty()) dirty_.push_back(r);
   }
@@ -141,6 +174,18 @@ void TDesktopWindow::DrawFrame() {
   std::rotate(drawn_.begin(), drawn_.end() - 1, drawn_.end());
   DrawnFrame& drawn = drawn_.front();
   drawn.icons.assign(dirty_.begin() + static_cast<std::ptrdiff_t>(first_icon), dirty_.end());
+  // Restored, the buffer is the backdrop all over: what lies under the icons is kept before any
+  // is drawn, from rows the drawing brings in anyway. Beyond a smaller backdrop the buffer keeps
+  // the last picture, which is no backdrop.
+  drawn.under_kept = restore && same_size;
+  if (drawn.under_kept) {
+    TakeUnder(*work, drawn.icons, drawn.under);
+  } else {
+    drawn.under.clear();
+  }
+  for (int s = 1; s <= kSlotCount; ++s) {
+    if (drawn_slot(s)) icons->Draw(*work, SlotX[s] * scale_, SlotY[s] * scale_, SlotIcon[s]);
+  }
   drawn.drawn_into = work_generation;
   drawn.restored_from = restore ? back_generation : 0;
 
