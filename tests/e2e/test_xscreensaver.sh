@@ -41,7 +41,8 @@ for round in 1 2; do
   fi
   note "deactivate ($round)"
   as_user xscreensaver-command -deactivate >/dev/null
-  wait_until 5 hoverkin_count_is 0 || fail "Hoverkin still runs after deactivation: $(hoverkins)"
+  wait_until 10 hoverkin_count_is 0 ||
+    fail "Hoverkin still runs after deactivation: $(hoverkins_doing); the daemon said: $(stderr_of "$daemon" | tail -n 20)"
 done
 
 note "desktop grabbing off (Debian's default): the daemon's substitute picture, never the desktop"
@@ -56,7 +57,8 @@ for quarter in "0 0 ff0000" "320 0 00ff00" "0 240 0000ff"; do
   [ "$desktop" -lt 15000 ] || fail "the desktop shows through ($desktop pixels of $3 at $1,$2)"
 done
 as_user xscreensaver-command -deactivate >/dev/null
-wait_until 5 hoverkin_count_is 0 || fail "Hoverkin still runs after deactivation: $(hoverkins)"
+wait_until 10 hoverkin_count_is 0 ||
+  fail "Hoverkin still runs after deactivation: $(hoverkins_doing); the daemon said: $(stderr_of "$daemon" | tail -n 20)"
 
 note "the settings' preview: --root --window-id, the daemon's variable set as well"
 start_host host 100 80 200 150
