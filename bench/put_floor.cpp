@@ -118,15 +118,18 @@ int main(int argc, char** argv) {
                static_cast<unsigned>(h), False);
   XSync(display, False);
 
-  // The backdrop in 2 MiB pages where the system has them, as a saver keeps its own.
-  const std::size_t backdrop_bytes =
-      (static_cast<std::size_t>(w) * h * sizeof(unsigned) + kLargePage - 1) / kLargePage *
-      kLargePage;
-  auto* backdrop = static_cast<unsigned*>(std::aligned_alloc(kLargePage, backdrop_bytes));
-  if (!backdrop) return 2;
-  madvise(backdrop, backdrop_bytes, MADV_HUGEPAGE);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
-    backdrop[i] = static_cast<unsigned>(i * 2654435761u);
+  // The boxes' backdrop in 2 MiB pages where the system has them, as a saver keeps its own.
+  unsigned* backdrop = nullptr;
+  if (in_place || patches) {
+    const std::size_t bytes =
+        (static_cast<std::size_t>(w) * h * sizeof(unsigned) + kLargePage - 1) / kLargePage *
+        kLargePage;
+    backdrop = static_cast<unsigned*>(std::aligned_alloc(kLargePage, bytes));
+    if (!backdrop) return 2;
+    madvise(backdrop, bytes, MADV_HUGEPAGE);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
+      backdrop[i] = static_cast<unsigned>(i * 2654435761u);
+    }
   }
 
   // Ten boxes spread over the screen, moving a few pixels a frame as icons do.

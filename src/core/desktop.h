@@ -223,9 +223,9 @@ class TDesktopWindow {
   // was drawn into `drawn_into` and equals `restored_from` outside `icons` (none with trails).
   struct DrawnFrame {
     std::vector<TRect> icons;
-    // With under_kept, the backdrop's pixels in `icons`, rectangle after rectangle, row after row.
+    // Where it was restored from a backdrop of its size, the backdrop's pixels in `icons`,
+    // rectangle after rectangle, row after row.
     std::vector<Pixel> under;
-    bool under_kept = false;
     std::uint64_t drawn_into = 0;
     std::uint64_t restored_from = 0;
   };

@@ -49,7 +49,7 @@ void Prefetch(const TBitmap& b, TRect r) {
 }
 
 // The pixels of `b` in each of `rects` (within it), rectangle after rectangle, row after row,
-// into `out`; and back.
+// into `out`.
 void TakeUnder(const TBitmap& b, std::span<const TRect> rects, std::vector<Pixel>& out) {
   out.clear();
   for (const TRect& r : rects) {
@@ -58,6 +58,7 @@ void TakeUnder(const TBitmap& b, std::span<const TRect> rects, std::vector<Pixel
   }
 }
 
+// Writes what TakeUnder took from the same `rects` back into `b`.
 void PutUnder(TBitmap& b, std::span<const TRect> rects, const std::vector<Pixel>& under) {
   const Pixel* from = under.data();
   for (const TRect& r : rects) {
@@ -121,8 +122,9 @@ void TDesktopWindow::DrawFrame() {
   const DrawnFrame* shown = backdrop_but_icons(1);
 
   // The backdrop under that frame's icons as it kept it: a few packed rows instead of the
-  // backdrop's own, each on a line of its own that the frame's wait has let go cold.
-  const bool restore_under = in_buffer && in_buffer->under_kept;
+  // backdrop's own, each on a line of its own that the frame's wait has let go cold. The bitmaps'
+  // generations are that frame's, so are their sizes: it kept them where they match.
+  const bool restore_under = in_buffer && same_size;
   if (in_buffer) {
     for (const TRect& r : in_buffer->icons) {
       if (restore_under) {
@@ -177,12 +179,7 @@ void TDesktopWindow::DrawFrame() {
   // Restored, the buffer is the backdrop all over: what lies under the icons is kept before any
   // is drawn, from rows the drawing brings in anyway. Beyond a smaller backdrop the buffer keeps
   // the last picture, which is no backdrop.
-  drawn.under_kept = restore && same_size;
-  if (drawn.under_kept) {
-    TakeUnder(*work, drawn.icons, drawn.under);
-  } else {
-    drawn.under.clear();
-  }
+  if (restore && same_size) TakeUnder(*work, drawn.icons, drawn.under);
   for (int s = 1; s <= kSlotCount; ++s) {
     if (drawn_slot(s)) icons->Draw(*work, SlotX[s] * scale_, SlotY[s] * scale_, SlotIcon[s]);
   }
