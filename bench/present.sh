@@ -24,6 +24,11 @@
 #                  written into a screen-sized frame buffer, one clipped XShmPutImage), and as
 #                  ten puts from a small image of their own (--patches: no screen-sized rows
 #                  touched, but other clients may see a frame part put up).
+#   memory pages   what this machine charges a frame for touching memory after its wait
+#                  (bench/page_touch): the first write to 720 cache lines one row of the frame
+#                  buffer apart (a page each), against as many lines eight to a row. Where the
+#                  first is several times the second, a frame's cost follows the rows it touches
+#                  (both the saver's and the server's), and the ratios above depend on it.
 # With a second build folder, that build's saver is measured alongside (e.g. a build of main).
 #   bench/present.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (SIZES="1920x1080" measures one size)
 set -euo pipefail
@@ -48,10 +53,11 @@ fi
 # shellcheck source=bench/x_display.sh
 source bench/x_display.sh
 x_programs "$build"
-cmake --build "$build" --target shm_peer frame_counter put_floor >/dev/null
+cmake --build "$build" --target shm_peer frame_counter put_floor page_touch >/dev/null
 peer=$build/bench/shm_peer
 frame_counter=$build/bench/frame_counter
 put_floor=$build/bench/put_floor
+page_touch=$build/bench/page_touch
 savers=("$build/hoverkin")
 [ -z "$baseline" ] || savers+=("$baseline/hoverkin")
 
@@ -225,6 +231,12 @@ measure_size() {
         "$(ratio "$(printf '%s\n' ${saver_totals[i]} | median)" "${peer_medians[mode]}")"
     done
   done
+  local touch
+  touch=$("$page_touch" "$w" "$h")
+  awk -v a="${touch% *}" -v b="${touch#* }" 'BEGIN {
+    printf "  memory pages: 720 lines a row apart (a page each) %.1f us, as many eight to a row %.1f us after a frame'"'"'s wait: %.1f x\n",
+      a, b, (b > 0 ? a / b : 0)
+  }'
   x_display_stop
   X_STARTED_PIDS="" X_SERVER_PID="" X_WORK=""
 }
