@@ -23,7 +23,9 @@
 #                  moving 36x36 boxes a frame: as one unit, the plain way (put_floor --icons:
 #                  written into a screen-sized frame buffer, one clipped XShmPutImage), and as
 #                  ten puts from a small image of their own (--patches: no screen-sized rows
-#                  touched, but other clients may see a frame part put up).
+#                  touched, but other clients may see a frame part put up), and the same ten
+#                  puts inside a server grab (--grabbed-patches: no other client is served
+#                  between them).
 #   memory pages   what this machine charges a frame for touching memory after its wait
 #                  (bench/page_touch): the first write to 720 cache lines one row of the frame
 #                  buffer apart (a page each), against as many lines eight to a row. Where the
@@ -158,9 +160,9 @@ measure_size() {
   echo "grabDesktopImages: True" >"$home/.xscreensaver"
   local spot_totals=() round
   # The put_floor peers (bench/put_floor.cpp): each mode's totals, a string of numbers a mode.
-  local -a peer_modes=("" --icons --patches) peer_totals=("" "" "")
+  local -a peer_modes=("" --icons --patches --grabbed-patches) peer_totals=("" "" "" "")
   local -a peer_names=("the floor" "ten boxes as one unit, the plain way"
-    "ten boxes as ten puts, not one unit")
+    "ten boxes as ten puts, not one unit" "ten boxes as ten puts inside a server grab")
   local -a saver_totals cpu_ratios frame_ratios
   for i in "${!savers[@]}"; do saver_totals[i]="" cpu_ratios[i]="" frame_ratios[i]=""; done
   for round in $(seq "$cpu_rounds"); do

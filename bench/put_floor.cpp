@@ -15,6 +15,8 @@
 //                        another, and put with one XShmPutImage each: no row of the
 //                        screen-sized frame buffer is touched, but the frame goes up in ten
 //                        parts, which other clients may see one at a time.
+//   put_floor --grabbed-patches  the same ten puts inside a server grab: the server serves no
+//                        other client between them, so none can see the frame part put up.
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -75,12 +77,17 @@ void PutInPlace(Display* display, Window window, GC gc, XImage* frame, const uns
 }
 
 void PutPatches(Display* display, Window window, GC gc, XImage* patches, const unsigned* backdrop,
-                int w, const Box (&boxes)[kBoxes], unsigned colour) {
+                int w, const Box (&boxes)[kBoxes], unsigned colour, bool grabbed) {
   for (int i = 0; i < kBoxes; ++i) {
     const Box& b = boxes[i];
     CopyBox(patches, 0, i * kBox, backdrop, w, b.x, b.y, colour);
+  }
+  if (grabbed) XGrabServer(display);
+  for (int i = 0; i < kBoxes; ++i) {
+    const Box& b = boxes[i];
     XShmPutImage(display, window, gc, patches, 0, i * kBox, b.x, b.y, kBox, kBox, False);
   }
+  if (grabbed) XUngrabServer(display);
 }
 
 }  // namespace
@@ -88,7 +95,8 @@ void PutPatches(Display* display, Window window, GC gc, XImage* patches, const u
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "";
   const bool in_place = std::strcmp(mode, "--icons") == 0;
-  const bool patches = std::strcmp(mode, "--patches") == 0;
+  const bool grabbed = std::strcmp(mode, "--grabbed-patches") == 0;
+  const bool patches = grabbed || std::strcmp(mode, "--patches") == 0;
   Display* display = XOpenDisplay(nullptr);
   if (!display || !XShmQueryExtension(display)) return 2;
   const int screen = DefaultScreen(display);
@@ -153,7 +161,9 @@ int main(int argc, char** argv) {
       MoveBoxes(boxes, w);
       ++colour;
       if (in_place) PutInPlace(display, window, gc, image, backdrop, boxes, colour);
-      if (patches) PutPatches(display, window, gc, patch_image, backdrop, w, boxes, colour);
+      if (patches) {
+        PutPatches(display, window, gc, patch_image, backdrop, w, boxes, colour, grabbed);
+      }
     } else {
       XShmPutImage(display, window, gc, image, x, 32, x, 32, 32, 32, False);
     }
