@@ -158,7 +158,7 @@ measure_size() {
   local home=$X_WORK/home
   mkdir -p "$home"
   echo "grabDesktopImages: True" >"$home/.xscreensaver"
-  local spot_totals=() round
+  local spot_totals=() round mode
   # The put_floor peers (bench/put_floor.cpp): each mode's totals, a string of numbers a mode.
   local -a peer_modes=("" --icons --patches --grabbed-patches) peer_totals=("" "" "" "")
   local -a peer_names=("the floor" "ten boxes as one unit, the plain way"
@@ -203,7 +203,6 @@ measure_size() {
       printf '  CPU, round %d: %s %s%% + X server %s%% (%s wakes a second) = %s%%, %s frames a second\n' \
         "$round" "${savers[i]}" ${used} "$fps"
     done
-    local mode used
     for mode in "${!peer_modes[@]}"; do
       # shellcheck disable=SC2086  # the plain floor has no switch
       used=$(floor_cpu ${peer_modes[mode]})
@@ -212,7 +211,7 @@ measure_size() {
         "$round" "${peer_modes[mode]:+ ${peer_modes[mode]}}" ${used}
     done
   done
-  local spot_median mode
+  local spot_median
   local -a peer_medians
   spot_median=$(printf '%s\n' "${spot_totals[@]}" | median)
   printf '  CPU: spotlight with its X server, median %s%% of a core\n' "$spot_median"

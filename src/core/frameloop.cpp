@@ -122,8 +122,8 @@ void TDesktopWindow::DrawFrame() {
   const DrawnFrame* shown = backdrop_but_icons(1);
 
   // The backdrop under that frame's icons as it kept it: a few packed rows instead of the
-  // backdrop's own, each on a line of its own that the frame's wait has let go cold. The bitmaps'
-  // generations are that frame's, so are their sizes: it kept them where they match.
+  // backdrop's own, each on a memory page of its own that the frame's wait has let go cold. The
+  // bitmaps' generations are that frame's, so are their sizes: it kept them where they match.
   const bool restore_under = in_buffer && same_size;
   if (in_buffer) {
     for (const TRect& r : in_buffer->icons) {

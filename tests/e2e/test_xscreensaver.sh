@@ -23,6 +23,14 @@ printf 'mode: one\nselected: 0\nprograms: hoverkin --root\n' >>"$HK_HOME/.xscree
 spawn daemon "${AS_USER[@]}" xscreensaver --no-splash --verbose
 wait_until 10 as_user xscreensaver-command -time || fail "the daemon did not come up: $(stderr_of "$daemon")"
 
+# deactivate: the daemon is told to deactivate and every Hoverkin ends; a failure says what each
+# one left is doing and what the daemon said.
+deactivate() {
+  as_user xscreensaver-command -deactivate >/dev/null
+  wait_until 10 hoverkin_count_is 0 ||
+    fail "Hoverkin still runs after deactivation: $(hoverkins_doing); the daemon said: $(stderr_of "$daemon" | tail -n 20)"
+}
+
 for round in 1 2; do
   note "activate ($round)"
   as_user xscreensaver-command -activate >/dev/null
@@ -40,9 +48,7 @@ for round in 1 2; do
     kill "$overlay"
   fi
   note "deactivate ($round)"
-  as_user xscreensaver-command -deactivate >/dev/null
-  wait_until 10 hoverkin_count_is 0 ||
-    fail "Hoverkin still runs after deactivation: $(hoverkins_doing); the daemon said: $(stderr_of "$daemon" | tail -n 20)"
+  deactivate
 done
 
 note "desktop grabbing off (Debian's default): the daemon's substitute picture, never the desktop"
@@ -56,9 +62,7 @@ for quarter in "0 0 ff0000" "320 0 00ff00" "0 240 0000ff"; do
   desktop=$(xp count "$1" "$2" 320 240 "$3")
   [ "$desktop" -lt 15000 ] || fail "the desktop shows through ($desktop pixels of $3 at $1,$2)"
 done
-as_user xscreensaver-command -deactivate >/dev/null
-wait_until 10 hoverkin_count_is 0 ||
-  fail "Hoverkin still runs after deactivation: $(hoverkins_doing); the daemon said: $(stderr_of "$daemon" | tail -n 20)"
+deactivate
 
 note "the settings' preview: --root --window-id, the daemon's variable set as well"
 start_host host 100 80 200 150
