@@ -40,14 +40,10 @@ hoverkins() {
   done
 }
 hoverkin_count_is() { [ "$(hoverkins | wc -l)" -eq "$1" ]; }
-# Each Hoverkin left, with what it is doing (its state and the kernel function it waits in), for
-# a failure to say more than that it runs.
+# Each Hoverkin left, with what it is doing, for a failure to say more than that it runs.
 hoverkins_doing() {
   local pid
-  for pid in $(hoverkins); do
-    printf '%s (state %s, waiting in %s) ' "$pid" "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" \
-      "$(cat "/proc/$pid/wchan" 2>/dev/null)"
-  done
+  for pid in $(hoverkins); do printf '%s (%s) ' "$pid" "$(doing "$pid")"; done
 }
 
 # expect_monitor NAME X COLOUR: the monitor at X (320 wide, 480 high) shows Hoverkin: icons flying

@@ -60,12 +60,19 @@ hk_start() {
 }
 
 exited() { [ -e "$HK_WORK/$1.status" ]; }
+# doing PID: what a process is doing, for a failure to say more than that it runs: its state,
+# the kernel function it waits in, and the grabs held on the display.
+doing() {
+  printf 'state %s, waiting in %s, %s' "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" \
+    "$(cat "/proc/$1/wchan" 2>/dev/null)" "$(xp grabs 2>/dev/null)"
+}
 running() { ! exited "$1"; }
 stderr_of() { cat "$HK_WORK/$1.err"; }
 
 # expect_exit PID CODE [SECONDS]: the process ends within SECONDS (default 10) with CODE.
 expect_exit() {
-  wait_until "${3:-10}" exited "$1" || fail "pid $1 still running after ${3:-10} s"
+  wait_until "${3:-10}" exited "$1" ||
+    fail "pid $1 still running after ${3:-10} s ($(doing "$1")); stderr: $(stderr_of "$1")"
   local code
   code=$(cat "$HK_WORK/$1.status")
   [ "$code" = "$2" ] || fail "pid $1 ended with $code, expected $2; stderr: $(stderr_of "$1")"
